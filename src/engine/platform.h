@@ -1,0 +1,61 @@
+#pragma once
+// The one place where the engine meets the operating system: files, byte-range locks,
+// renames. Tests put a fault-injecting FileSystem in place of FileSystem::os().
+// The lock protocol that runs over it is described in docs/table-engine.md.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/status.h"
+
+namespace engine {
+
+enum class LockKind { shared, exclusive };
+
+// Identity of the file behind an open handle, to notice a path that was renamed over.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+class File {
+public:
+    virtual ~File() = default;
+    // Reads up to `size` bytes at `offset`; returns how many were read (fewer at end of file).
+    virtual Result<size_t> read_at(uint64_t offset, void* buffer, size_t size) = 0;
+    // Writes all `size` bytes at `offset` or fails.
+    virtual Status write_at(uint64_t offset, const void* data, size_t size) = 0;
+    virtual Result<uint64_t> size() = 0;
+    virtual Status truncate(uint64_t size) = 0;
+    virtual Status sync() = 0;
+    // Byte-range locks that belong to this open handle (not to the process): on Linux
+    // open-file-description locks, on Windows LockFileEx. With `wait` false a lock held
+    // by another handle is refused at once (Code::in_use).
+    virtual Status lock(uint64_t offset, uint64_t length, LockKind kind, bool wait) = 0;
+    virtual Status unlock(uint64_t offset, uint64_t length) = 0;
+    virtual Result<FileIdentity> identity() = 0;
+    // Modification time in nanoseconds, as the file system keeps it.
+    virtual Result<int64_t> mtime_ns() = 0;
+};
+
+enum class OpenFor { read, read_write };
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens an existing file, or creates it when `create` is set (never truncates).
+    virtual Result<std::unique_ptr<File>> open(const std::string& path, OpenFor mode, bool create) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    virtual Result<FileIdentity> identity(const std::string& path) = 0;
+    virtual Status remove(const std::string& path) = 0;
+    // Atomically replaces `to` with `from`.
+    virtual Status rename(const std::string& from, const std::string& to) = 0;
+
+    // The real file system of this platform.
+    static FileSystem& os();
+};
+
+}  // namespace engine

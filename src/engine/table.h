@@ -1,0 +1,160 @@
+#pragma once
+// A table: one .dbf file (Visual FoxPro layout, read also from dBase III / FoxPro 2) and
+// its index file (same stem, extension .cdx, our own format) holding every tag.
+// Formats, lock bytes and how the files survive a killed seat: docs/table-engine.md.
+//
+// A Table is one open of the file by one seat. Two Tables on the same file, in this
+// process or another, behave as two seats: they see each other's locks.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform.h"
+#include "engine/status.h"
+#include "engine/value.h"
+
+namespace engine {
+
+// A field as the table's header describes it. Types: 'C' text, 'N' numeric, 'F' float,
+// 'D' date, 'T' date-time, 'L' logical, 'I' integer. Names are compared without regard to
+// case and kept as given (at most 10 characters).
+struct FieldDef {
+    std::string name;
+    char type = 'C';
+    int length = 1;
+    int decimals = 0;
+    friend bool operator==(const FieldDef&, const FieldDef&) = default;
+};
+
+// An index tag: a name (at most 10 characters), a key expression and an optional filter.
+// Expressions are the small language of docs/table-engine.md: field names, '+', STR(),
+// a date constant minus a date field, !EMPTY(field).
+struct TagDef {
+    std::string name;
+    std::string key;
+    std::string filter;
+    friend bool operator==(const TagDef&, const TagDef&) = default;
+};
+
+enum class OpenMode { shared, exclusive };
+
+struct OpenOptions {
+    OpenMode mode = OpenMode::shared;
+    // Seconds the engine keeps retrying a refused open or lock before it reports the
+    // refusal; 0 reports at once.
+    double retry_seconds = 0;
+    FileSystem* fs = nullptr;  // nullptr: FileSystem::os()
+};
+
+struct CreateOptions {
+    uint8_t codepage_mark = 0xC9;  // Windows-1251
+    FileSystem* fs = nullptr;
+};
+
+class Table {
+public:
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Opens a table. Refused with 108 when another seat holds it exclusively, with 1705
+    // for an exclusive open while another seat has it open. When the index file is
+    // missing the table opens all the same in record order and `index_missing()` is true
+    // (the caller builds the tags). A stale or damaged index is rebuilt here.
+    static Result<std::unique_ptr<Table>> open(const std::string& path, const OpenOptions& options = {});
+
+    // Creates a new table file (refused when it exists) with the given fields and tags;
+    // the index file is written when there are tags. Nothing stays open.
+    static Status create(const std::string& path, const std::vector<FieldDef>& fields,
+                         const std::vector<TagDef>& tags = {}, const CreateOptions& options = {});
+
+    // Copies the table file alone (not its index) to a new path; refused when `to` exists.
+    static Status copy_file(const std::string& from, const std::string& to, FileSystem* fs = nullptr);
+
+    // Closes the table, releasing every lock this open holds.
+    Status close();
+
+    // --- What the table is
+    const std::string& path() const;
+    bool exclusive() const;
+    bool index_missing() const;
+    uint8_t codepage_mark() const;
+    const std::vector<FieldDef>& fields() const;
+    // Index of a field by name (any case), or -1.
+    int field_index(const std::string& name) const;
+    const FieldDef* field(const std::string& name) const;
+    std::vector<TagDef> tags() const;
+    // Records in the file, deleted ones included (the header's count).
+    uint32_t record_count() const;
+    // Live records: what every read sees.
+    Result<uint32_t> count();
+
+    // --- Order and navigation. Deleted records are skipped by every move and seek.
+    // Sets the controlling tag; "" is record order. The position stays on the same record.
+    Status set_order(const std::string& tag);
+    const std::string& order() const;
+    Status go_top();
+    Status go_bottom();
+    // Goes to a record number, deleted or not (a bookmark's way back). Past the last
+    // record: EOF.
+    Status go_to(uint32_t recno);
+    Status skip(int64_t n = 1);
+    bool bof() const;
+    bool eof() const;
+    // Current record number; record_count() + 1 at EOF.
+    uint32_t recno() const;
+    // In the controlling tag: the first key that begins with `prefix` (text keys) or that
+    // equals the value (keys of one numeric or date field). Not found: the position is at
+    // EOF and the result is false.
+    Result<bool> seek(const std::string& prefix);
+    Result<bool> seek(const Value& key);
+
+    // --- The current record
+    bool deleted() const;
+    Result<Value> get(const std::string& field) const;
+    Result<Value> get(int field_index) const;
+    // The field's bytes as stored (a numeric field's text, a code's raw bytes).
+    Result<std::string> get_raw(const std::string& field) const;
+
+    // --- Writes. Each keeps every tag current. The caller holds the record's lock or has
+    // the table exclusively (the engine does not check: the access layer does).
+    // Appends a blank record under the header lock and makes it current. Refused with 108
+    // while another seat holds the header.
+    Status append_blank();
+    Status replace(const std::string& field, const Value& value);
+    Status replace(const std::vector<std::pair<std::string, Value>>& values);
+    // Stores the raw bytes of one text field (codes); shorter input is blank-padded.
+    Status replace_raw(const std::string& field, const std::string& bytes);
+    Status delete_record();
+    Status recall();
+
+    // --- Locks. At most one record lock per open: locking a record releases the previous
+    // one. A table opened exclusively counts as locked.
+    Status lock_record();           // the current record; refused with 109
+    Status lock_header();           // refused with 108
+    Status unlock();                // every lock this open holds
+    bool record_locked() const;     // this open holds the current record's lock
+    void set_retry(double seconds); // the engine's automatic retry for opens and locks
+    double retry() const;
+
+    // --- Exclusive work (refused with 1705 unless opened exclusively)
+    Status pack();                  // removes deleted records, rebuilds the index
+    Status zap();                   // removes every record
+    Status create_tag(const TagDef& tag);
+    Status reindex();               // rebuilds every tag from the records
+    // Changes the structure to `target`: fields found by name keep each record's value
+    // (converted to the new width; a value that would not fit refuses the whole change),
+    // new fields are blank. Written to a new file that replaces the old one atomically;
+    // tags are kept and rebuilt. On failure the table is as it was.
+    Status change_structure(const std::vector<FieldDef>& target);
+
+private:
+    Table();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
