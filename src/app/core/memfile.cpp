@@ -92,7 +92,7 @@ MemFile MemFile::parse(const std::string& bytes) {
         case 'L': {
             const std::string flag = upper(raw);
             if (flag != ".T." && flag != ".F.") continue;
-            value.text = flag == ".T." ? "T" : "F";
+            value.text.assign(1, flag == ".T." ? 'T' : 'F');
             break;
         }
         default:
