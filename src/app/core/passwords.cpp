@@ -25,6 +25,11 @@ bool is_password_hash(const std::string& stored) { return stored.rfind(hash_pref
 
 bool password_is_empty(const std::string& stored) { return trim(stored).empty(); }
 
+bool password_needed(int level, const std::string& stored) {
+    return (level == level_function || level == level_admin || level == level_extension) &&
+           !password_is_empty(stored);
+}
+
 std::string hash_password(const std::string& entry) {
     if (!sodium_ready()) return {};
     const std::string secret = normalize_password(entry);

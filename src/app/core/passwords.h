@@ -18,6 +18,9 @@ bool is_password_hash(const std::string& stored);
 // A stored value that asks no password (blank).
 bool password_is_empty(const std::string& stored);
 
+// Whether a level asks anything: levels 1, 2 and 4 with a password that is set.
+bool password_needed(int level, const std::string& stored);
+
 // A new salted hash of the normalized entry; empty text when hashing failed (out of memory).
 std::string hash_password(const std::string& entry);
 

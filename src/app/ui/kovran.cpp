@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "app/core/admin_model.h"
+#include "app/core/passwords.h"
 #include "app/core/paths.h"
 #include "app/core/startup.h"
 #include "app/ui/admin.h"
@@ -138,6 +139,7 @@ int kovran::start_level() { return settings_.level("spr_p_brinmoor"); }
 
 bool kovran::ask_password(int level) {
     const std::string stored = settings_.password_of_level(level);
+    if (!password_needed(level, stored)) return true;
     if (setup_.ask_password) return setup_.ask_password(level, stored);
     return passw::ask(level, stored, main_);
 }

@@ -26,7 +26,7 @@ passw::passw(int level, std::string stored, QWidget* parent)
         field_->setText(text.toUpper());
         field_->setCursorPosition(at);
     });
-    connect(field_, &QLineEdit::returnPressed, this, &passw::check);
+    field_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(field_);
     setMinimumWidth(360);
@@ -54,6 +54,19 @@ void passw::check() {
     refusal_timer_->start(2000);
 }
 
+bool passw::eventFilter(QObject* watched, QEvent* event) {
+    // Enter is taken here, so that it checks the entry and goes no further: the key that
+    // confirms a wrong entry must not also end the wait that follows.
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            check();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void passw::keyPressEvent(QKeyEvent* event) {
     if (refusing_) {
         refusal_timer_->stop();
@@ -71,8 +84,7 @@ void passw::reject() {
 }
 
 bool passw::ask(int level, const std::string& stored, QWidget* parent) {
-    if ((level != level_function && level != level_admin && level != level_extension) || password_is_empty(stored))
-        return true;
+    if (!password_needed(level, stored)) return true;
     passw window(level, stored, parent);
     window.exec();
     return window.granted();

@@ -26,6 +26,7 @@ public:
     static bool ask(int level, const std::string& stored, QWidget* parent);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
