@@ -224,6 +224,12 @@ int CurrentEstimate::subscribe(Listener who, std::function<void(Refresh)> fn) {
     return next_id_++;
 }
 
+void CurrentEstimate::rates_changed() {
+    const auto subs = subs_;
+    for (const auto& s : subs)
+        if (s.who == Listener::rates) s.fn(Refresh::res);
+}
+
 void CurrentEstimate::unsubscribe(int id) {
     std::erase_if(subs_, [id](const Subscription& s) { return s.id == id; });
 }

@@ -25,8 +25,9 @@ inline constexpr const char* kProgramTitle = "Kovran";
 enum class Refresh { all, res };
 
 // Who listens: the lists of the estimate windows (Cargo, Route, Vessel, freight/TCE) hear
-// only a full refresh; the Results and Voyage Currency Rates windows hear both.
-enum class Listener { lists, results };
+// only a full refresh; the Results and Voyage Currency Rates windows hear both. `rates`
+// hears that a rate was fixed for the estimate (the Voyage Currency Rates list).
+enum class Listener { lists, results, rates };
 
 class CurrentEstimate {
 public:
@@ -53,6 +54,8 @@ public:
     // Subscriptions of open windows; the id drops the subscription again.
     int subscribe(Listener who, std::function<void(Refresh)> fn);
     void unsubscribe(int id);
+    // Tells the `rates` listeners that the estimate's rates changed.
+    void rates_changed();
     // The main window's caption, and a hook that receives it whenever it is set.
     const std::string& caption() const { return caption_; }
     void on_caption(std::function<void(const std::string&)> fn) { caption_hook_ = std::move(fn); }
