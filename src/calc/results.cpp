@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calc/numbers.h"
+#include "calc/roe.h"
 #include "estimate/layouts.h"
 
 namespace calc {
@@ -121,6 +122,7 @@ std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est) {
     std::vector<CargoLine> out;
     for_each_record(est.tmp_cargo(), [&](Table& t) {
         CargoLine c;
+        c.num_point = t.get("num_point")->integer();
         c.ccarg = str(t, "ccarg");
         c.cunit = str(t, "cunit");
         c.frtcur = trim(str(t, "frtcur"));
@@ -134,8 +136,12 @@ std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est) {
     return out;
 }
 
-Resultsm::Resultsm(estimate::CurrentEstimate& est, RateLookup roe, std::string namf_)
-    : namf(std::move(namf_)), est_(est), roe_(std::move(roe)) {}
+RateLookup estimate_rates(estimate::CurrentEstimate& est) {
+    return [&est](const std::string& cc, Date dd) { return get_roe(est, cc, dd); };
+}
+
+Resultsm::Resultsm(estimate::CurrentEstimate& est, std::string namf_, RateLookup roe)
+    : namf(std::move(namf_)), est_(est), roe_(roe ? std::move(roe) : estimate_rates(est)) {}
 
 double Resultsm::rate(const std::string& currency) {
     // An amount without a currency counts 0 without a question.
@@ -521,7 +527,8 @@ void Resultsm::res_bunk() {
     bunk = std::move(b);
 }
 
-LaytimeList laytime_list(estimate::CurrentEstimate& est, const RateLookup& roe, const std::string& mode) {
+LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode, RateLookup roe) {
+    if (!roe) roe = estimate_rates(est);
     estimate::Context& ctx = est.context();
     Laytime lt(ctx);
     LaytimeList l;

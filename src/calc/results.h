@@ -36,6 +36,7 @@ struct RoutePoint {
     DateTime arr, dep;
 };
 struct CargoLine {
+    int num_point = 0;
     std::string ccarg, cunit, frtcur, frtun;
     double cqty = 0, frtrat = 0, grfrt = 0, compct = 0;
 };
@@ -104,7 +105,8 @@ struct LaytimeList {
 
 class Resultsm {
 public:
-    Resultsm(estimate::CurrentEstimate& est, RateLookup roe, std::string namf);
+    // Without a rate lookup the estimate's own (`get_roe`) is used.
+    Resultsm(estimate::CurrentEstimate& est, std::string namf, RateLookup roe = {});
 
     std::string namf;
 
@@ -135,7 +137,10 @@ private:
 
 // The laytime list of the Route window; `mode` is the route mode the window shows ("C" or
 // "D"), which decides how the counted days are found.
-LaytimeList laytime_list(estimate::CurrentEstimate& est, const RateLookup& roe, const std::string& mode);
+LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode, RateLookup roe = {});
+
+// The estimate's own rate lookup (`get_roe` for the current estimate).
+RateLookup estimate_rates(estimate::CurrentEstimate& est);
 
 // A port name as the printout shows it: "PORTO " written "P.".
 std::string print_port_name(const std::string& cport);
