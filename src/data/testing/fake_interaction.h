@@ -6,6 +6,7 @@
 //   data::testing::FakeInteraction ui;
 //   ui.answers = {data::Answer::no};         // the next questions, in order
 //   ui.keys = {data::Key::esc};              // the next key waits, in order
+//   ui.numbers = {{12.5, true}};             // the next number prompts, in order
 //   ui.on_wait = [&](int n) { ... };         // runs at every wait (n counts from 1)
 //   EXPECT_THROW(code_that_may_end(), data::testing::ProgramEnded);
 
@@ -35,14 +36,14 @@ struct UnscriptedQuestion : std::runtime_error {
 
 class FakeInteraction : public Interaction {
 public:
-    enum class Kind { message, notice, clear_notice, wait_notice, wait_key, end_program };
+    enum class Kind { message, notice, clear_notice, wait_notice, wait_key, ask_number, end_program };
     struct Event {
         Kind kind;
         std::string text;  // message or notice text; empty for the others
         Buttons buttons = Buttons::ok;
         Icon icon = Icon::none;
         std::string title;
-        double seconds = 0;  // the timeout of a wait
+        double seconds = 0;  // the timeout of a wait; the initial number of ask_number
     };
 
     // Everything shown or asked, in order.
@@ -51,6 +52,9 @@ public:
     // UnscriptedQuestion is thrown (a test should know every question it causes).
     std::deque<Answer> answers;
     std::optional<Answer> default_answer;
+    // Entries returned by ask_number(), in order; with none left an UnscriptedQuestion is
+    // thrown. The event records the caption in `title` and the prompt in `text`.
+    std::deque<NumberEntry> numbers;
     // Keys returned by the waits (wait_key, wait_notice), in order; Key::none when empty.
     std::deque<Key> keys;
     // Runs at the start of every wait with the wait's number, from 1: lets a test act
@@ -96,6 +100,14 @@ public:
         Key k = last_;
         last_ = Key::none;
         return k;
+    }
+
+    NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
+        events.push_back({Kind::ask_number, prompt, Buttons::ok, Icon::none, caption, initial});
+        if (numbers.empty()) throw UnscriptedQuestion(caption + ": " + prompt);
+        NumberEntry n = numbers.front();
+        numbers.pop_front();
+        return n;
     }
 
     [[noreturn]] void end_program() override {
