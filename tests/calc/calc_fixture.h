@@ -20,9 +20,12 @@
 
 #include "calc/datetime.h"
 #include "calc/laytime.h"
+#include "data/access.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
 #include "engine/table.h"
+#include "engine/workspace.h"
+#include "estimate/catalogue_source.h"
 #include "estimate/context.h"
 #include "estimate/current_estimate.h"
 #include "estimate/layouts.h"
@@ -46,62 +49,46 @@ public:
     std::string path;
 };
 
-// Stored tables of a data directory by logical name, each opened for one piece of work in
-// its primary order; counts the opens so a test can tell that a table was not read.
-class DirTables : public estimate::TableSource {
+// The stored tables of the seat, through the real catalogue and access layer, counting the
+// opens by logical name so a test can tell that a table was not read.
+class CountingTables : public estimate::TableSource {
 public:
-    explicit DirTables(std::string dir) : dir_(std::move(dir)) {}
+    explicit CountingTables(estimate::TableSource& inner) : inner_(inner) {}
 
     estimate::TablePtr open(const std::string& logical, bool exclusive = false) override {
         ++opens[logical];
-        auto entry = data::catalogue_entry(logical);
-        if (!entry) return nullptr;
-        engine::OpenOptions opt;
-        opt.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
-        auto t = engine::Table::open(path_of(*entry), opt);
-        if (!t) return nullptr;
-        if (entry->primary_tag()) (void)(*t)->set_order(entry->primary_tag()->name);
-        return estimate::TablePtr(t->release(), [](engine::Table* p) {
-            (void)p->close();
-            delete p;
-        });
+        return inner_.open(logical, exclusive);
     }
-    bool rec_lock(engine::Table& t) override { return t.lock_record().is_ok(); }
-    bool add_rec(engine::Table& t) override { return t.append_blank().is_ok(); }
+    bool rec_lock(engine::Table& t) override { return inner_.rec_lock(t); }
+    bool add_rec(engine::Table& t) override { return inner_.add_rec(t); }
 
-    // Creates the empty table of a logical name.
-    void create(const std::string& logical) {
-        auto entry = data::catalogue_entry(logical);
-        ASSERT_TRUE(entry) << logical;
-        auto s = engine::Table::create(path_of(*entry), entry->fields, entry->tags);
-        ASSERT_TRUE(s) << s.message();
-    }
     // Appends one record to the table of a logical name.
     void append(const std::string& logical, const Fields& values) {
-        auto t = open(logical);
+        auto t = inner_.open(logical, false);
         ASSERT_TRUE(t) << logical;
-        ASSERT_TRUE(t->append_blank());
+        ASSERT_TRUE(inner_.add_rec(*t));
         for (const auto& [f, v] : values) {
             auto s = t->replace(f, v);
             ASSERT_TRUE(s) << logical << "." << f << ": " << s.message();
         }
+        (void)t->unlock();
     }
     std::map<std::string, int> opens;
 
 private:
-    std::string path_of(const data::TableLayout& l) const {
-        return (std::filesystem::path(dir_) / l.file).string();
-    }
-    std::string dir_;
+    estimate::TableSource& inner_;
 };
 
 inline constexpr const char* kBase = "USD";
 
 class CalcSeat {
 public:
-    CalcSeat() : tables(data_dir.path) {
-        for (const char* t : {"ESTVOY", "EDG", "TERMS", "CURVAL", "CURVEST", "PORTS", "DISTPORT"})
-            tables.create(t);
+    CalcSeat() : access(ws, ui, data_dir.path), source(access), tables(source) {
+        for (const auto& t : data::data_directory_tables()) {
+            auto s = engine::Table::create(
+                (std::filesystem::path(data_dir.path) / t.file).string(), t.fields, t.tags);
+            EXPECT_TRUE(s) << t.file << ": " << s.message();
+        }
         ctx.settings.dir_tmp = tmp_dir.path;
         ctx.settings.spr_cur = kBase;
         ctx.tables = &tables;
@@ -139,8 +126,11 @@ public:
     void cargo(int num, const Fields& values) { put(est->tmp_cargo(), num, values); }
 
     TempDir data_dir, tmp_dir;
-    DirTables tables;
     data::testing::FakeInteraction ui;
+    engine::Workspace ws;
+    data::TableAccess access;
+    estimate::CatalogueSource source;
+    CountingTables tables;
     estimate::Context ctx;
     engine::Date today = calc::make_date(2026, 12, 21);
     std::unique_ptr<estimate::CurrentEstimate> est;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/laytime.h"
+#include "calc/numbers.h"
 #include "calc_fixture.h"
 
 using namespace calc;
