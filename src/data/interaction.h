@@ -14,6 +14,14 @@ enum class Buttons { ok, ok_cancel, yes_no, retry_cancel };
 enum class Answer { ok, cancel, yes, no, retry };
 enum class Key { none, esc, other };
 
+// What a one-number prompt gives back: the number in its field when it closed, and whether
+// the person closed it with SAVE (keep the number for later lookups) rather than OK (use
+// it this once).
+struct NumberEntry {
+    double value = 0;
+    bool save = false;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -37,6 +45,11 @@ public:
 
     // The last key the person pressed since the program last asked (Key::none if none).
     virtual Key last_key() = 0;
+
+    // A modal prompt for one number (a rate of exchange, a distance) that starts at
+    // `initial` and closes with SAVE or OK; `prompt` may hold several lines.
+    virtual NumberEntry ask_number(const std::string& caption, const std::string& prompt,
+                                   double initial) = 0;
 
     // Ends the program at once: no quit confirmation, nothing saved. Never returns.
     [[noreturn]] virtual void end_program() = 0;

@@ -1,0 +1,91 @@
+#include "calc/dist.h"
+
+#include <cmath>
+
+#include "calc/numbers.h"
+
+namespace calc {
+
+namespace {
+
+constexpr size_t kCodeWidth = 4;
+
+std::string code4(const std::string& code) {
+    std::string c = code.substr(0, kCodeWidth);
+    c.resize(kCodeWidth, ' ');
+    return c;
+}
+
+bool empty_code(const std::string& code) { return code.find_first_not_of(' ') == std::string::npos; }
+
+// The port's name for the prompt, or its code when the ports table does not know it.
+std::string port_name(estimate::Context& ctx, const std::string& code) {
+    if (!ctx.tables) return {};
+    estimate::TablePtr ports = ctx.tables->open("PORTS");
+    if (!ports) return {};
+    auto found = ports->seek(code);
+    if (!found || !*found) return {};
+    auto name = ports->get("name_port");
+    return name ? rtrim(name->text()) : std::string();
+}
+
+}  // namespace
+
+bool dist_first(const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i >= b.size()) return false;
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return false;
+}
+
+double DISP12(estimate::Context& ctx, const std::string& mp1_in, const std::string& mp2_in,
+              std::optional<double> d12, bool do_ask) {
+    if (empty_code(mp1_in) || empty_code(mp2_in)) return 0;
+    const std::string mp1 = code4(mp1_in), mp2 = code4(mp2_in);
+    if (mp1 == mp2) return 0;
+
+    double result = 0;
+    if (ctx.tables) {
+        estimate::TablePtr t = ctx.tables->open("DISTPORT");
+        if (t) {
+            const std::string key = dist_first(mp1, mp2) ? mp1 + mp2 : mp2 + mp1;
+            auto found = t->seek(key);
+            bool hit = found && *found;
+            if (!hit) {
+                found = t->seek(key.substr(kCodeWidth) + key.substr(0, kCodeWidth));
+                hit = found && *found;
+            }
+            if (hit) {
+                auto v = t->get("distance");
+                if (v) result = v->number();
+            }
+            if (d12) {
+                bool ready = hit;
+                if (!hit && ctx.tables->add_rec(*t)) {
+                    ready = ctx.tables->rec_lock(*t) &&
+                            t->replace_raw("kodp1", mp1) && t->replace_raw("kodp2", mp2);
+                } else if (hit) {
+                    ready = ctx.tables->rec_lock(*t);
+                }
+                if (ready) (void)t->replace("distance", engine::Value(std::round(*d12)));
+                (void)t->unlock();
+            }
+        }
+    }
+    if (result == 0 && do_ask && ctx.ui) {
+        const std::string from = port_name(ctx, mp1), to = port_name(ctx, mp2);
+        const auto entry = ctx.ui->ask_number("Ports Distances ",
+                                              "from " + from + "\nto " + to + "\nDistance, miles", 0);
+        // The field holds five digits: anything else the window could not have given.
+        double miles = std::round(entry.value);
+        if (!(miles >= 0 && miles <= kMaxDistance)) miles = 0;
+        if (entry.save) DISP12(ctx, mp1, mp2, miles, false);
+        result = miles;
+    }
+    return result;
+}
+
+}  // namespace calc

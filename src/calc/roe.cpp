@@ -1,0 +1,118 @@
+#include "calc/roe.h"
+
+#include <cstdio>
+
+#include "calc/datetime.h"
+#include "calc/numbers.h"
+
+namespace calc {
+
+namespace {
+
+constexpr size_t kCurrencyWidth = 3;
+constexpr size_t kCodeWidth = 4;
+
+// Date and rate of the newest rate dated on or before `dd`; rate 0 when none.
+struct Suggestion {
+    double rate = 0;
+    engine::Date date;
+};
+
+Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date dd) {
+    Suggestion s;
+    auto found = curval.seek(cur);
+    if (!found || !*found) return s;
+    for (; !curval.eof(); curval.skip(1)) {
+        auto name = curval.get("val_name");
+        if (!name || pad_right(name->text(), kCurrencyWidth) != cur) break;
+        auto date = curval.get("val_date");
+        if (date && !date->date().empty() && date->date() <= dd) {
+            auto rate = curval.get("val_cur");
+            s.rate = rate ? rate->number() : 0;
+            s.date = date->date();
+            break;
+        }
+    }
+    return s;
+}
+
+std::string rate_text(double rate) { return fmt_trim(rate, 11); }
+
+}  // namespace
+
+std::string roe_date_key(engine::Date date) {
+    const int days = make_date(2095, 1, 1).jdn - date.jdn;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5d", days);
+    return buf;
+}
+
+double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine::Date dd) {
+    auto& ctx = est.context();
+    const std::string cc = pad_right(cc_in, kCurrencyWidth);
+    if (!trim(ctx.settings.spr_cur).empty() && cc == pad_right(ctx.settings.spr_cur, kCurrencyWidth)) return 1;
+    if (trim(cc).empty() || dd.empty() || !ctx.tables) return 0;
+    const std::string code = pad_right(est.voy.text("kod_est"), kCodeWidth);
+
+    {
+        estimate::TablePtr curvest = ctx.tables->open("CURVEST");
+        if (curvest) {
+            auto found = curvest->seek(code + cc);
+            if (found && *found) {
+                auto v = curvest->get("val_cur");
+                return v ? v->number() : 0;
+            }
+        }
+    }
+
+    double rate = 0;
+    bool have_rate = false;
+    Suggestion suggestion;
+    {
+        estimate::TablePtr curval = ctx.tables->open("CURVAL");
+        if (curval) {
+            auto found = curval->seek(cc + roe_date_key(dd));
+            if (found && *found) {
+                auto v = curval->get("val_cur");
+                rate = v ? v->number() : 0;
+                have_rate = true;
+            } else {
+                suggestion = suggest(*curval, cc, dd);
+            }
+        }
+    }
+
+    if (!have_rate && ctx.ui) {
+        std::string prompt = "RATE of Exchange " + trim(cc) + " to " + trim(ctx.settings.spr_cur) + " on " +
+                             date_text(dd);
+        prompt += "\n" + rate_text(suggestion.rate);
+        if (!suggestion.date.empty()) prompt += "   " + date_text(suggestion.date);
+        const auto entry = ctx.ui->ask_number("Currency Rates", prompt, suggestion.rate);
+        rate = entry.value;
+        // A rate of 0 kept as the day's rate would turn every later amount in this
+        // currency into 0 without asking again: SAVE keeps only a real rate.
+        if (entry.save && rate > 0) {
+            estimate::TablePtr curval = ctx.tables->open("CURVAL");
+            if (curval && ctx.tables->add_rec(*curval) && ctx.tables->rec_lock(*curval)) {
+                (void)curval->replace({{"val_name", engine::Value(cc)},
+                                       {"val_date", engine::Value(dd)},
+                                       {"val_cur", engine::Value(rate)}});
+                (void)curval->unlock();
+            }
+        }
+    }
+
+    if (rate != 0) {
+        estimate::TablePtr curvest = ctx.tables->open("CURVEST");
+        if (curvest && ctx.tables->add_rec(*curvest) && ctx.tables->rec_lock(*curvest)) {
+            (void)curvest->replace_raw("val_estvoy", code);
+            (void)curvest->replace({{"val_name", engine::Value(cc)}, {"val_cur", engine::Value(rate)}});
+            (void)curvest->unlock();
+        }
+        curvest.reset();
+        est.rates_changed();
+    }
+    return rate;
+}
+
+}  // namespace calc

@@ -1,0 +1,9 @@
+# Route side of the voyage calculation: distances, rates of exchange, the estimate's rates
+# list and the credit calculator (route timing joins them).
+list(APPEND KOVRAN_CALC_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/dist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/roe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voycur.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/credit.cpp
+)
+list(APPEND KOVRAN_CALC_LIBS kovran_estimate)

@@ -1,0 +1,159 @@
+#pragma once
+// A scripted stand-in for the person at the screen, for tests: it records everything the
+// program shows or asks, answers questions and key waits from a script, and turns
+// end_program() into an exception the test can catch.
+//
+//   data::testing::FakeInteraction ui;
+//   ui.answers = {data::Answer::no};         // the next questions, in order
+//   ui.keys = {data::Key::esc};              // the next key waits, in order
+//   ui.numbers = {{12.5, true}};             // the next number prompts, in order
+//   ui.on_wait = [&](int n) { ... };         // runs at every wait (n counts from 1)
+//   EXPECT_THROW(code_that_may_end(), data::testing::ProgramEnded);
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/interaction.h"
+
+namespace data::testing {
+
+// Thrown by FakeInteraction::end_program(): the program would have ended here.
+struct ProgramEnded : std::runtime_error {
+    ProgramEnded() : std::runtime_error("the program ended") {}
+};
+
+// Thrown when the program asks a question the script has no answer for.
+struct UnscriptedQuestion : std::runtime_error {
+    explicit UnscriptedQuestion(const std::string& text)
+        : std::runtime_error("unscripted question: " + text) {}
+};
+
+class FakeInteraction : public Interaction {
+public:
+    enum class Kind { message, notice, clear_notice, wait_notice, wait_key, ask_number, end_program };
+    struct Event {
+        Kind kind;
+        std::string text;  // message or notice text; empty for the others
+        Buttons buttons = Buttons::ok;
+        Icon icon = Icon::none;
+        std::string title;
+        double seconds = 0;  // the timeout of a wait; the initial number of ask_number
+    };
+
+    // Everything shown or asked, in order.
+    std::vector<Event> events;
+    // Answers to message(), in order. With none left: `default_answer` when set, else an
+    // UnscriptedQuestion is thrown (a test should know every question it causes).
+    std::deque<Answer> answers;
+    std::optional<Answer> default_answer;
+    // Entries returned by ask_number(), in order; with none left an UnscriptedQuestion is
+    // thrown. The event records the caption in `title` and the prompt in `text`.
+    std::deque<NumberEntry> numbers;
+    // Keys returned by the waits (wait_key, wait_notice), in order; Key::none when empty.
+    std::deque<Key> keys;
+    // Runs at the start of every wait with the wait's number, from 1: lets a test act
+    // while the program waits (release a lock, kill a seat).
+    std::function<void(int)> on_wait;
+    // Real time each wait takes, as a share of the seconds asked for: 0 (the default) does
+    // not sleep; tests that wait on another process set a small share so as not to spin.
+    double sleep_share = 0;
+
+    Answer message(const std::string& text, Buttons buttons, Icon icon,
+                   const std::string& title) override {
+        events.push_back({Kind::message, text, buttons, icon, title, 0});
+        if (!answers.empty()) {
+            Answer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        if (default_answer) return *default_answer;
+        throw UnscriptedQuestion(text);
+    }
+
+    void show_notice(const std::string& text) override {
+        events.push_back({Kind::notice, text, Buttons::ok, Icon::none, "", 0});
+        notice_ = text;
+    }
+
+    void clear_notice() override {
+        events.push_back({Kind::clear_notice, "", Buttons::ok, Icon::none, "", 0});
+        notice_.clear();
+    }
+
+    Key wait_notice(const std::string& text, double timeout_seconds) override {
+        events.push_back({Kind::wait_notice, text, Buttons::ok, Icon::none, "", timeout_seconds});
+        return wait(timeout_seconds < 0 ? 0 : timeout_seconds);
+    }
+
+    Key wait_key(double seconds) override {
+        events.push_back({Kind::wait_key, "", Buttons::ok, Icon::none, "", seconds});
+        return wait(seconds);
+    }
+
+    Key last_key() override {
+        Key k = last_;
+        last_ = Key::none;
+        return k;
+    }
+
+    NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
+        events.push_back({Kind::ask_number, prompt, Buttons::ok, Icon::none, caption, initial});
+        if (numbers.empty()) throw UnscriptedQuestion(caption + ": " + prompt);
+        NumberEntry n = numbers.front();
+        numbers.pop_front();
+        return n;
+    }
+
+    [[noreturn]] void end_program() override {
+        events.push_back({Kind::end_program, "", Buttons::ok, Icon::none, "", 0});
+        throw ProgramEnded();
+    }
+
+    // --- For the test's checks
+    // The notice on the screen now ("" when none).
+    const std::string& notice() const { return notice_; }
+    int waits() const { return waits_; }
+    std::vector<std::string> texts(Kind kind) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.kind == kind) out.push_back(e.text);
+        return out;
+    }
+    int count(Kind kind) const {
+        int n = 0;
+        for (const auto& e : events) n += e.kind == kind;
+        return n;
+    }
+    const Event* last_message() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->kind == Kind::message) return &*it;
+        return nullptr;
+    }
+
+private:
+    Key wait(double seconds) {
+        ++waits_;
+        if (on_wait) on_wait(waits_);
+        if (sleep_share > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds * sleep_share));
+        Key k = Key::none;
+        if (!keys.empty()) {
+            k = keys.front();
+            keys.pop_front();
+        }
+        if (k != Key::none) last_ = k;
+        return k;
+    }
+
+    std::string notice_;
+    Key last_ = Key::none;
+    int waits_ = 0;
+};
+
+}  // namespace data::testing

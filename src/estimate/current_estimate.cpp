@@ -1,0 +1,237 @@
+#include "estimate/current_estimate.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "estimate/layouts.h"
+
+namespace estimate {
+
+namespace {
+
+// How many further names create_tmpdbf tries after a clash before it gives up: far more
+// than the seats that could start in one hundredth of a second.
+constexpr int kNameAttempts = 1000;
+constexpr long kStemModulus = 10000000;  // seven digits
+
+std::string default_name_tmp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return time_stem(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0);
+}
+
+std::string next_stem(const std::string& stem) {
+    const long n = (std::stol(stem) + 1) % kStemModulus;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%07ld", n);
+    return buf;
+}
+
+void remove_table_files(const std::string& dbf_path) {
+    std::error_code ec;
+    std::filesystem::remove(dbf_path, ec);
+    std::filesystem::path p(dbf_path);
+    for (const char* ext : {".CDX", ".cdx"}) {
+        p.replace_extension(ext);
+        std::filesystem::remove(p, ec);
+    }
+}
+
+}  // namespace
+
+std::string time_stem(double seconds) {
+    // Hundredths as a whole number, never the 8640000th hundredth of a day.
+    long h = std::lround(std::floor(seconds * 100.0 + 0.5));
+    if (h < 0) h = 0;
+    h %= kStemModulus;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%07ld", h);
+    return buf;
+}
+
+CurrentEstimate::CurrentEstimate(Context& context) : voy(voy_fields()), ctx_(context) {
+    name_tmp = default_name_tmp;
+}
+
+CurrentEstimate::~CurrentEstimate() { drop_tables(); }
+
+std::string CurrentEstimate::working_path(const std::string& stem) const {
+    return (std::filesystem::path(ctx_.settings.dir_tmp) / (stem + ".DBF")).string();
+}
+
+void CurrentEstimate::drop_tables() {
+    for (auto* t : {&tmp_est_, &tmp_cargo_}) {
+        if (!*t) continue;
+        const std::string path = (*t)->path();
+        (void)(*t)->close();
+        t->reset();
+        remove_table_files(path);
+    }
+}
+
+engine::Result<std::unique_ptr<engine::Table>> CurrentEstimate::create_one(
+    const std::string& stem, const std::vector<engine::FieldDef>& fields) {
+    const std::string path = working_path(stem);
+    if (auto st = engine::Table::create(path, fields, {point_tag()}); !st) return st;
+    engine::OpenOptions opt;
+    opt.mode = engine::OpenMode::exclusive;
+    auto t = engine::Table::open(path, opt);
+    if (!t) {
+        remove_table_files(path);
+        return t.status();
+    }
+    if (auto st = (*t)->set_order(kPointTag); !st) {
+        (void)(*t)->close();
+        remove_table_files(path);
+        return st;
+    }
+    return std::move(*t);
+}
+
+engine::Status CurrentEstimate::create_tmpdbf() {
+    drop_tables();
+    const std::string& dir = ctx_.settings.dir_tmp;
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec))
+        return engine::Status::error(engine::Code::not_found,
+                                     "The temporary directory " + dir + " does not exist");
+
+    std::string stem = name_tmp();
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt, stem = next_stem(stem)) {
+        // A stem is taken only when both of its files are free; the table files are
+        // created only when absent, so a seat that got there first keeps its tables.
+        if (std::filesystem::exists(working_path("E" + stem), ec) ||
+            std::filesystem::exists(working_path("C" + stem), ec))
+            continue;
+        auto est = create_one("E" + stem, route_point_fields());
+        if (!est) {
+            if (std::filesystem::exists(working_path("E" + stem), ec)) continue;  // lost a race
+            return engine::Status::error(est.status().code(),
+                                         "The working tables cannot be created in " + dir + ": " +
+                                             est.status().message());
+        }
+        auto cargo = create_one("C" + stem, cargo_fields());
+        if (!cargo) {
+            const std::string path = (*est)->path();
+            (void)(*est)->close();
+            remove_table_files(path);
+            if (std::filesystem::exists(working_path("C" + stem), ec)) continue;
+            return engine::Status::error(cargo.status().code(),
+                                         "The working tables cannot be created in " + dir + ": " +
+                                             cargo.status().message());
+        }
+        tmp_est_ = std::move(*est);
+        tmp_cargo_ = std::move(*cargo);
+        est_file_ = "E" + stem;
+        est_cargo_ = "C" + stem;
+        return engine::Status::ok();
+    }
+    return engine::Status::error(engine::Code::io, "No free name for the working tables in " + dir);
+}
+
+void CurrentEstimate::load_blank_voy() {
+    TablePtr t = ctx_.tables ? ctx_.tables->open("ESTVOY") : nullptr;
+    if (!t) {
+        // Without the headers table the estimate still starts, blank in today's layout.
+        voy = Record(voy_fields());
+        return;
+    }
+    const engine::FieldDef* f = t->field("extraseads");
+    if (!f || (f->type != 'N' && f->type != 'F')) {
+        // Headers tables of earlier versions lack the extra sea days: add the field.
+        t.reset();
+        TablePtr ex = ctx_.tables->open("ESTVOY", true);
+        if (ex) {
+            auto fields = ex->fields();
+            std::erase_if(fields, [](const engine::FieldDef& d) { return same_field_name(d.name, "extraseads"); });
+            fields.push_back({"extraseads", 'N', 7, 3});
+            (void)ex->change_structure(fields);
+            ex.reset();
+        }
+        t = ctx_.tables->open("ESTVOY");
+        if (!t) {
+            voy = Record(voy_fields());
+            return;
+        }
+    }
+    voy = Record::blank_of(*t);
+}
+
+bool CurrentEstimate::new_voy(bool ask) {
+    if (!has_tables()) return false;
+    auto& est = *tmp_est_;
+    if (ask && est.go_bottom() && !est.eof()) {
+        auto last = est.get("num_point");
+        if (last && last->number() > 1 && ctx_.ui) {
+            const auto answer = ctx_.ui->message("Clear Details Of Current Voyage ?", data::Buttons::yes_no,
+                                                 data::Icon::question, "Brinmoor");
+            if (answer != data::Answer::yes) return false;
+        }
+    }
+    mkod_est.clear();
+    mname_est = kNewVoyageName;
+
+    (void)est.zap();
+    if (est.append_blank())
+        (void)est.replace({{"kod_est", engine::Value(std::string())},
+                           {"stat", engine::Value(std::string("L"))},
+                           {"num_point", engine::Value(1.0)}});
+    auto& cargo = *tmp_cargo_;
+    (void)cargo.zap();
+    if (cargo.append_blank())
+        (void)cargo.replace({{"kod_est", engine::Value(std::string())}, {"num_point", engine::Value(1.0)}});
+
+    load_blank_voy();
+    voy.set("z_cal_ds", engine::Value(std::string(ctx_.settings.spr_isroefix ? "D" : "C")));
+    refresh_win(Refresh::all);
+    return true;
+}
+
+void CurrentEstimate::refresh_win(const std::string& what) {
+    refresh_win(what.rfind("RES", 0) == 0 ? Refresh::res : Refresh::all);
+}
+
+void CurrentEstimate::refresh_win(Refresh what) {
+    // A listener may unsubscribe (its window closes) while being told: work on a copy.
+    const auto subs = subs_;
+    if (what == Refresh::all)
+        for (const auto& s : subs)
+            if (s.who == Listener::lists) s.fn(what);
+    for (const auto& s : subs)
+        if (s.who == Listener::results) s.fn(what);
+    if (what == Refresh::all) {
+        std::string name = mname_est;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        caption_ = std::string(kProgramTitle) + "  <<" + name + ">>";
+        if (caption_hook_) caption_hook_(caption_);
+    }
+}
+
+int CurrentEstimate::subscribe(Listener who, std::function<void(Refresh)> fn) {
+    subs_.push_back({next_id_, who, std::move(fn)});
+    return next_id_++;
+}
+
+void CurrentEstimate::rates_changed() {
+    const auto subs = subs_;
+    for (const auto& s : subs)
+        if (s.who == Listener::rates) s.fn(Refresh::res);
+}
+
+void CurrentEstimate::unsubscribe(int id) {
+    std::erase_if(subs_, [id](const Subscription& s) { return s.id == id; });
+}
+
+}  // namespace estimate

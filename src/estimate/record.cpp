@@ -1,0 +1,82 @@
+#include "estimate/record.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace estimate {
+
+bool same_field_name(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+Record::Record(std::vector<engine::FieldDef> fields) : fields_(std::move(fields)) {
+    values_.reserve(fields_.size());
+    for (const auto& f : fields_) values_.push_back(blank_value(f));
+}
+
+engine::Value Record::blank_value(const engine::FieldDef& field) {
+    switch (field.type) {
+    case 'C': return engine::Value(std::string());
+    case 'N':
+    case 'F': return engine::Value(0.0);
+    case 'I': return engine::Value(int32_t{0});
+    case 'L': return engine::Value(false);
+    case 'D': return engine::Value(engine::Date{});
+    case 'T': return engine::Value(engine::DateTime{});
+    default: return engine::Value();
+    }
+}
+
+engine::Result<Record> Record::from_table(const engine::Table& table) {
+    Record r(table.fields());
+    for (size_t i = 0; i < r.fields_.size(); ++i) {
+        auto v = table.get(static_cast<int>(i));
+        if (!v) return v.status();
+        // A logical field that holds neither value reads as false, as a blank record does.
+        r.values_[i] = v->is_null() ? blank_value(r.fields_[i]) : *v;
+    }
+    return r;
+}
+
+Record Record::blank_of(const engine::Table& table) { return Record(table.fields()); }
+
+int Record::index(const std::string& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (same_field_name(fields_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+engine::Value Record::get(const std::string& name) const {
+    const int i = index(name);
+    return i < 0 ? engine::Value() : values_[static_cast<size_t>(i)];
+}
+
+std::string Record::text(const std::string& name) const { return get(name).text(); }
+double Record::number(const std::string& name) const { return get(name).number(); }
+engine::DateTime Record::datetime(const std::string& name) const { return get(name).datetime(); }
+bool Record::logical(const std::string& name) const { return get(name).logical(); }
+
+bool Record::set(const std::string& name, engine::Value value) {
+    const int i = index(name);
+    if (i < 0) return false;
+    values_[static_cast<size_t>(i)] = std::move(value);
+    return true;
+}
+
+void Record::assign_from(const Record& other) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const int j = other.index(fields_[i].name);
+        if (j >= 0) values_[i] = other.values_[static_cast<size_t>(j)];
+    }
+}
+
+engine::Status Record::write_to(engine::Table& table) const {
+    std::vector<std::pair<std::string, engine::Value>> values;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (table.field_index(fields_[i].name) >= 0) values.emplace_back(fields_[i].name, values_[i]);
+    return table.replace(values);
+}
+
+}  // namespace estimate
