@@ -43,6 +43,10 @@ public:
     }
     data::Key wait_key(double) override { return data::Key::none; }
     data::Key last_key() override { return data::Key::none; }
+    data::NumberEntry ask_number(const std::string&, const std::string& prompt, double initial) override {
+        notices.push_back(prompt);
+        return {initial, false};
+    }
     [[noreturn]] void end_program() override { throw ProgramEnded(); }
 };
 

@@ -103,6 +103,7 @@ struct Layout {
         t.file("kovran");
         t.file("CLASS/shipfile.dbf");
         t.file("PICT/exit_sm.bmp");
+        t.file("UPPER/SHIPFILE.DBF");
         settings.set_defaults(where);
     }
 };
@@ -125,6 +126,7 @@ TEST(OkPath, DirectoryCases) {
         {soft, soft + "/PICT", soft + "/PICT", soft + "/BACK", false},   // no shipfile.dbf
         {soft, soft + "/CLASS", soft + "/CLASS", soft + "/BACK", false}, // no exit_sm.bmp
         {" " + soft + " ", soft + "/CLASS ", soft + "/PICT", soft + "/BACK", true},  // padded fields
+        {soft, soft + "/UPPER", soft + "/PICT", soft + "/BACK", true},   // SHIPFILE.DBF from Windows
     };
     for (const auto& c : cases) {
         l.settings.set_text("spr_soft", c.soft);

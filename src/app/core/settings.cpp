@@ -4,6 +4,7 @@
 #include "app/core/paths.h"
 #include "app/core/startup.h"
 #include "data/interaction.h"
+#include "data/paths.h"
 
 namespace app {
 
@@ -96,8 +97,9 @@ bool paths_pass(const Settings& settings, const Installation& where) {
     const std::string soft = trim(settings.text("spr_soft"));
     const std::string back = trim(settings.text("spr_back"));
     if (!file_exists(join_path(soft, where.executable_name))) return false;
-    if (!file_exists(join_path(trim(settings.text("spr_klas")), "shipfile.dbf"))) return false;
-    if (!file_exists(join_path(trim(settings.text("spr_pict")), "exit_sm.bmp"))) return false;
+    // A directory copied from Windows may spell these names in capitals.
+    if (!file_exists(data::resolve_file(trim(settings.text("spr_klas")), "shipfile.dbf"))) return false;
+    if (!file_exists(data::resolve_file(trim(settings.text("spr_pict")), "exit_sm.bmp"))) return false;
     // An empty backup directory is a prefix of everything, so it fails as well.
     std::string a = soft, b = back;
     if (paths_fold_case) {

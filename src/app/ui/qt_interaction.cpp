@@ -1,6 +1,11 @@
 #include "app/ui/qt_interaction.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -9,9 +14,15 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/ui/text.h"
+#include "data/cp1251.h"
 
 namespace app {
+
+namespace {
+
+QString from_cp1251(const std::string& bytes) { return QString::fromStdString(data::cp1251_to_utf8(bytes)); }
+
+}  // namespace
 
 QtInteraction::QtInteraction(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
@@ -121,6 +132,40 @@ data::Key QtInteraction::last_key() {
     const data::Key k = last_key_;
     last_key_ = data::Key::none;
     return k;
+}
+
+data::NumberEntry QtInteraction::ask_number(const std::string& caption, const std::string& prompt,
+                                            double initial) {
+    clear_notice();
+    QDialog dialog(parent_window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setObjectName("ask_number");
+    dialog.setWindowTitle(from_cp1251(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(from_cp1251(prompt)));
+    auto* field = new QDoubleSpinBox;
+    field->setObjectName("TxtNumber");
+    field->setRange(-1e12, 1e12);
+    field->setDecimals(6);
+    field->setValue(initial);
+    field->selectAll();
+    layout->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    auto* save = new QPushButton("SAVE");
+    auto* ok = new QPushButton("OK");
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    bool saved = false;
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+        saved = true;
+        dialog.accept();
+    });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.exec();
+    field->interpretText();
+    return {field->value(), saved};
 }
 
 void QtInteraction::end_program() {

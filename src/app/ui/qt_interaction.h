@@ -31,6 +31,7 @@ public:
     data::Key wait_notice(const std::string& text, double timeout_seconds) override;
     data::Key wait_key(double seconds) override;
     data::Key last_key() override;
+    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override;
     [[noreturn]] void end_program() override;
 
 protected:
