@@ -155,4 +155,24 @@ private:
     }
 };
 
+// The voyage of the worked example: one cargo of 50,000 MT at 20.00 per MT in the base
+// currency with 2.5 % commission; 10 ballast and 20 laden sea days, 4 days at the load
+// and 4 at the discharge port; 25 t a day of the first fuel at sea at 200.00 a tonne, so
+// 750 t and 150,000.00; port expenses 30,000.00 at each port. Income 1,000,000.00, voyage
+// costs 235,000.00, 38 days.
+inline void worked_example(CalcSeat& seat) {
+    seat.add_terms("SHINC", "", 0, "", 0);
+    seat.voy({{"z_cl1", 25.0}, {"z_cb1", 25.0}, {"z_bunk_pr", 200.0}, {"z_bunktyp", "IFO380"}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dist", 2400.0}, {"dssea", 10.0},
+                   {"isl", false}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 12500.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dist", 4800.0}, {"dssea", 20.0},
+                   {"isl", true}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
+                   {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
+}
+
 }  // namespace calc_testing
