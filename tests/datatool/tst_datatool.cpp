@@ -149,7 +149,7 @@ TEST(ExportImport, RoundTripKeepsEveryByteOfEveryField) {
     EXPECT_EQ(out.out.substr(0, out.out.find("\r\n")),
               "kod_est,num_point,new_point,mport,cport,stat,dist,dssea,arr,warr,dep,wdep,dsport,pexp_am,pexp_cur,qty,"
               "unit,ldrate,ldred,lterm,IsL");
-    EXPECT_NE(out.out.find("2024-03-01 00:00:01,"), std::string::npos) << "2 Mar minus a day, 61001 ms";
+    EXPECT_NE(out.out.find("2024-03-01 00:01:01.001,"), std::string::npos) << "29 February and a day, 61001 ms";
     EXPECT_NE(out.out.find("\\x0F"), std::string::npos);
     EXPECT_NE(out.out.find("\\x98"), std::string::npos);
     EXPECT_NE(out.out.find("\"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90 \\\\, \"\"X\"\" 0\""), std::string::npos);
