@@ -49,7 +49,7 @@ bool build_tables() {
     const auto codes = port_codes();
     if (!fs::exists(dbf)) {
         std::cerr << "building " << dbf << " (once) ..." << std::endl;
-        const auto& layout = *data::catalogue_entry("DISTPORT");
+        const auto layout = *data::catalogue_entry("DISTPORT");
         const std::string tmp = fixture_dir() + "/building.dbf";
         fs::remove(tmp);
         fs::remove(fixture_dir() + "/building.cdx");

@@ -140,7 +140,7 @@ TEST(NameTmp, SevenDigitsOfTheTimeOfDay) {
 TEST(Cpzero, ResetsTheMarkOfATableAndRefusesOtherFiles) {
     support::ScratchDir dir;
     const std::string table = dir.file("estvww.dbf");
-    const auto& layout = *data::catalogue_entry("ESTVOY");
+    const auto layout = *data::catalogue_entry("ESTVOY");
     ASSERT_TRUE(engine::Table::create(table, layout.fields, layout.tags));
     auto read_all = [](const std::string& p) {
         std::ifstream f(p, std::ios::binary);
