@@ -82,9 +82,12 @@ std::string fmt_trim(double value, int decimals) {
 std::string fmt(double value, int width, int decimals) {
     if (width <= 0) return {};
     if (!std::isfinite(value)) return std::string(static_cast<size_t>(width), '*');
-    std::string text = fmt_trim(value, decimals);
-    if (text.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-    return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    for (int d = decimals < 0 ? 0 : decimals; d >= 0; --d) {
+        const std::string text = fmt_trim(value, d);
+        if (text.size() <= static_cast<size_t>(width))
+            return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    }
+    return std::string(static_cast<size_t>(width), '*');
 }
 
 std::string fmt_or_blank(double value, int width, int decimals) {

@@ -9,10 +9,13 @@
 // estimate needs) and the rounding is done on those decimal digits: 2.675 gives 2.68,
 // -2.675 gives -2.68, 1.005 gives 1.01, and 0.1 + 0.2 gives 0.3.
 //
-// Too wide: a figure that does not fit its width with its decimals shows as asterisks across
-// the whole width ("*******" for 7.3), never as a figure cut short or silently rounded to
-// fewer decimals: on a quote a wrong number costs money, a row of asterisks only a look.
-// Not-a-number and infinities show the same way.
+// Too wide: a figure that does not fit its width with its decimals is shown with fewer
+// decimals, each time rounded again from the value itself (150000.00 as 8.2 shows
+// "150000.0", as 7.2 " 150000"); when even its whole part does not fit, it shows asterisks
+// across the whole width ("*****" for 100000 as 5.0). So a figure on the screen or a
+// printout is always the true value to the precision shown, never cut short: a row of
+// asterisks costs a look, a cut figure costs money. Not-a-number and infinities show as
+// asterisks too.
 
 #include <string>
 #include <string_view>
@@ -23,8 +26,8 @@ namespace calc {
 // A result of zero is always +0.
 double round_to(double value, int decimals);
 
-// "w.d": the rounded value with exactly `decimals` decimals (none and no point for 0),
-// right-aligned in `width` characters; asterisks across the width when it does not fit.
+// "w.d": the rounded value with `decimals` decimals (none and no point for 0), right-aligned
+// in `width` characters; fewer decimals, then asterisks, when it does not fit (above).
 // A value that rounds to zero shows without a sign ("0.00", never "-0.00").
 std::string fmt(double value, int width, int decimals);
 

@@ -84,12 +84,19 @@ const FmtCase kFmtCases[] = {
     {99999, 5, 0, "99999"},
     {-99.999, 7, 3, "-99.999"},
     {999999999.99, 12, 2, "999999999.99"},
-    // too wide: asterisks across the width, never a figure cut short
-    {1000, 7, 3, "*******"},
-    {999.9996, 7, 3, "*******"},  // rounds up to 1000.000
+    // too wide for its decimals: fewer decimals, rounded again from the value
+    {1000, 7, 3, "1000.00"},
+    {999.9996, 7, 3, "1000.00"},   // rounds up to 1000.000 first
+    {150000, 8, 2, "150000.0"},
+    {150000, 7, 2, " 150000"},
+    {-999.999, 7, 3, "-1000.0"},
+    {1234567890.5, 12, 2, "1234567890.5"},
+    {12345.65, 7, 2, "12345.7"},   // the half goes up again at one decimal
+    {99999.96, 7, 2, " 100000"},   // 100000.0 at one decimal is still too wide
+    // too wide even without decimals: asterisks across the width, never a figure cut short
     {100000, 5, 0, "*****"},
-    {-999.999, 7, 3, "*******"},
-    {1234567890.5, 12, 2, "************"},
+    {12345678, 7, 2, "*******"},
+    {-123456, 6, 0, "******"},
     {123.456, 2, 0, "**"},
 };
 

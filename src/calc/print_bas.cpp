@@ -1,0 +1,168 @@
+#include "calc/print_bas.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "calc/numbers.h"
+#include "estimate/current_estimate.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int kNameAttempts = 1000;
+constexpr long kStemModulus = 10000000;
+
+const char* const kTextCols[10] = {"text1", "text2", "text3", "text4", "text5",
+                                   "text6", "text7", "text8", "text9", "text10"};
+
+std::string clock_stem() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return estimate::time_stem(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                               ms / 1000.0);
+}
+
+std::string next_stem(const std::string& stem) {
+    long n = 0;
+    for (char c : stem)
+        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+    n = (n + 1) % kStemModulus;
+    std::string s = std::to_string(n);
+    return std::string(7 - std::min<size_t>(7, s.size()), '0') + s;
+}
+
+}  // namespace
+
+std::vector<engine::FieldDef> print_fields() {
+    std::vector<engine::FieldDef> f = {
+        {"id", 'C', 11, 0}, {"nm", 'N', 3, 0}, {"zag", 'C', 50, 0}, {"amo", 'C', 30, 0},
+        {"text1", 'C', 35, 0},
+    };
+    for (int i = 2; i <= 10; ++i) f.push_back({kTextCols[i - 1], 'C', 30, 0});
+    f.push_back({"text", 'C', 150, 0});
+    return f;
+}
+
+engine::Result<std::unique_ptr<print_bas>> print_bas::create(const std::string& dir_tmp,
+                                                             std::function<std::string()> name_tmp) {
+    if (!name_tmp) name_tmp = clock_stem;
+    std::string stem = name_tmp();
+    engine::Status last;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt, stem = next_stem(stem)) {
+        const std::string ali = "P" + stem;
+        const std::string path = (std::filesystem::path(dir_tmp) / (ali + ".DBF")).string();
+        if (std::filesystem::exists(path)) continue;
+        last = engine::Table::create(path, print_fields(), {{"nm", "nm", ""}});
+        if (!last) {
+            // Another seat may have taken the name between the look and the create.
+            if (std::filesystem::exists(path)) continue;
+            return last;
+        }
+        engine::OpenOptions opt;
+        opt.mode = engine::OpenMode::exclusive;
+        auto table = engine::Table::open(path, opt);
+        if (!table) return table.status();
+        (void)(*table)->set_order("nm");
+        std::unique_ptr<print_bas> pb(new print_bas());
+        pb->table_ = std::move(*table);
+        pb->ali_ = ali;
+        pb->file_p_ = path;
+        return pb;
+    }
+    return engine::Status::error(engine::Code::io,
+                                 "No free name for a print table in " + dir_tmp);
+}
+
+print_bas::~print_bas() {
+    if (!table_) return;
+    (void)table_->close();
+    table_.reset();
+    std::error_code ec;
+    std::filesystem::path p(file_p_);
+    std::filesystem::remove(p, ec);
+    for (const char* ext : {".CDX", ".cdx", ".FPT", ".fpt"}) {
+        p.replace_extension(ext);
+        std::filesystem::remove(p, ec);
+    }
+}
+
+engine::Status print_bas::put(const std::string& field, const std::string& value) {
+    const engine::FieldDef* f = table_->field(field);
+    if (!f) return engine::Status::error(engine::Code::not_found, "No field " + field + " in " + file_p_);
+    return table_->replace(field, engine::Value(value.substr(0, static_cast<size_t>(f->length))));
+}
+
+engine::Status print_bas::new_pnam(const std::string& new_id, int new_nm) {
+    if (auto s = table_->append_blank(); !s) return s;
+    if (auto s = put("id", new_id); !s) return s;
+    return table_->replace("nm", engine::Value(static_cast<double>(new_nm)));
+}
+
+engine::Status print_bas::set(const std::string& field, const std::string& value) {
+    return put(field, value);
+}
+
+engine::Status print_bas::new_plist(const std::string& last_txt, const std::string& new_id,
+                                    Col last_zag, Col last_amo, Col last_t1, Col last_t2,
+                                    Col last_t3, Col last_t4, Col last_t5, Col last_t6,
+                                    Col last_t7, Col last_t8, Col last_t9, Col last_t10) {
+    if (!table_->eof()) {
+        if (!last_txt.empty())
+            if (auto s = put("text", last_txt); !s) return s;
+        if (last_zag)
+            if (auto s = put("zag", *last_zag); !s) return s;
+        if (last_amo)
+            if (auto s = put("amo", *last_amo); !s) return s;
+        const Col* cols[10] = {&last_t1, &last_t2, &last_t3, &last_t4, &last_t5,
+                               &last_t6, &last_t7, &last_t8, &last_t9, &last_t10};
+        for (int i = 0; i < 10; ++i)
+            if (*cols[i])
+                if (auto s = put(kTextCols[i], **cols[i]); !s) return s;
+    }
+    if (!new_id.empty()) return new_pnam(new_id, 999);
+    return engine::Status::ok();
+}
+
+engine::Status print_bas::zap_print_rp() { return table_->zap(); }
+
+PrintLine print_bas::current() {
+    PrintLine l;
+    if (table_->eof()) return l;
+    l.id = rtrim(table_->get("id")->text());
+    l.nm = table_->get("nm")->integer();
+    l.zag = rtrim(table_->get("zag")->text());
+    l.amo = rtrim(table_->get("amo")->text());
+    for (int i = 0; i < 10; ++i) l.t[static_cast<size_t>(i)] = rtrim(table_->get(kTextCols[i])->text());
+    l.text = rtrim(table_->get("text")->text());
+    return l;
+}
+
+std::vector<PrintLine> print_bas::lines() {
+    // Read in the `nm` tag, then keep lines of one number in the order they were written
+    // (record order) whatever order the index gives equal keys.
+    std::vector<std::pair<uint32_t, PrintLine>> rows;
+    const uint32_t here = table_->recno();
+    for (table_->go_top(); !table_->eof(); table_->skip()) rows.emplace_back(table_->recno(), current());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.second.nm != b.second.nm ? a.second.nm < b.second.nm : a.first < b.first;
+    });
+    (void)table_->go_to(here);
+    std::vector<PrintLine> out;
+    out.reserve(rows.size());
+    for (auto& r : rows) out.push_back(std::move(r.second));
+    return out;
+}
+
+}  // namespace calc

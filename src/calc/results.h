@@ -1,0 +1,148 @@
+#pragma once
+// The voyage result: one pass over the route points and the cargoes of the current estimate
+// gives miles, days, fuel, port and canal costs, freight and commission; a few sums and one
+// division give the time-charter equivalent. Each window that needs the result owns a
+// calculator and says through `namf` what it receives:
+//
+//   "RESULTS"   the Results window's fields and lists (`results`)
+//   "TCH_FRT"   income, total days and voyage costs for the freight/TCE tables (`tch`)
+//   "CREDIT"    T/C equivalent, daily net and 30-day net of the credit calculator (`credit`)
+//   "TOOLEST"   the estimate printout's route, bunker, cargo, totals and result lines,
+//               written into a print table (`print_est` adds the header and closing lines)
+//   "LIST_BUNK" only the bunker list of the Route window (`res_bunk`)
+//
+// Every amount is in the base currency, converted at the estimate's rates for today.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calc/datetime.h"
+#include "calc/laytime.h"
+#include "calc/print_bas.h"
+#include "estimate/current_estimate.h"
+
+namespace calc {
+
+// The rate of exchange of a currency for a day, as the estimate fixes it: 1 for the base
+// currency, 0 when there is none (the lookup may ask the person).
+using RateLookup = std::function<double(const std::string& currency, Date day)>;
+
+// One route point and one cargo as the calculation reads them.
+struct RoutePoint {
+    std::string cport, stat, warr, wdep, pexp_cur, unit, ldred, lterm;
+    bool isl = false;
+    double dist = 0, dssea = 0, dsport = 0, pexp_am = 0, qty = 0, ldrate = 0;
+    DateTime arr, dep;
+};
+struct CargoLine {
+    int num_point = 0;
+    std::string ccarg, cunit, frtcur, frtun;
+    double cqty = 0, frtrat = 0, grfrt = 0, compct = 0;
+};
+// The route points in route order and the cargoes in cargo order; the tables' positions
+// are left where they were.
+std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est);
+std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est);
+
+// Totals of one pass, rounded as the result shows them.
+struct VoyageTotals {
+    double ballast_miles = 0, laden_miles = 0;
+    double ballast_days = 0, laden_days = 0, canal_days = 0, other_days = 0;
+    double allowed_load = 0, allowed_disch = 0;
+    double estim_load = 0, estim_disch = 0;
+    double counted_load = 0, counted_disch = 0;
+    double port_costs = 0, canal_costs = 0;
+    double fuel1_total = 0, fuel2_total = 0, fuel1_cost = 0, fuel2_cost = 0;
+    double gross_freight = 0, commission = 0;
+    double qty_total = 0;
+    std::string qty_unit;
+    double extra_days = 0;  // extrads + extraseads
+    double income = 0, gross_expenses = 0, voyage_costs = 0, total_days = 0;
+    double gross_surplus = 0, tc_equiv = 0, daily_net = 0;
+};
+
+// A list row: its columns as the list shows them.
+using ListRow = std::vector<std::string>;
+
+// What the Results window shows (its fields by name, its lists by name).
+struct ResultsView {
+    double TxtMiles = 0, TxtTotDs = 0, TxtExtraSeaDs = 0, TxtExtraDs = 0;
+    double TxtBunkCost = 0, TxtPortCost = 0, TxtCanalCost = 0, TxtExtraCost = 0;
+    double TxtGrossExp = 0, TxtGrFrt = 0, TxtComm = 0, TxtDes = 0, TxtDem = 0;
+    double TxtGrossSplus = 0, TxtEquiv = 0, TxtRun = 0, TxtDailyNet = 0;
+    std::vector<ListRow> ListMiles, ListSCds, ListAllow, ListLDds, ListCostDay;
+    std::vector<ListRow> ListBunkCost, ListPortCost;
+};
+
+// What the freight rate and T/C equivalent window receives.
+struct TchInputs {
+    double tmp_inc = 0;   // gross freight + demurrage
+    double tmp_day = 0;   // total days
+    double voy_cost = 0;  // gross expenses + commission + despatch
+};
+
+// The credit calculator's figures; `TxtRun` is the window's own running-cost field.
+struct CreditFields {
+    double TxtEquiv = 0, TxtRun = 0, TxtDailyNet = 0, TxtNet30 = 0;
+};
+
+// The Route window's bunker list and its totals.
+struct BunkerList {
+    std::vector<ListRow> ListBunk;  // 8 columns
+    double TxtDs = 0, TxtDp = 0;    // sea days, port days
+    std::string TxtCs, TxtSs;       // sea consumption, sea costs ("x/y")
+    std::string TxtCp, TxtSp;       // port consumption, port costs
+};
+
+// The Route window's laytime list and its totals.
+struct LaytimeList {
+    std::vector<ListRow> ListDS;  // 6 columns
+    double TxtAllow = 0;
+    std::string TxtEst;
+    double TxtPEXP = 0;
+};
+
+class Resultsm {
+public:
+    // Without a rate lookup the estimate's own (`get_roe`) is used.
+    Resultsm(estimate::CurrentEstimate& est, std::string namf, RateLookup roe = {});
+
+    std::string namf;
+
+    // Computes the result and delivers it as `namf` says; true. `ali_print` is the print
+    // table, used only for "TOOLEST". For "RESULTS" a running cost of 0 is filled from the
+    // vessel's at today's rate.
+    bool resultsm(print_bas* ali_print = nullptr);
+    // Empties `ali_rp`, writes the printout's header lines, the result lines and the
+    // closing lines.
+    bool print_est(print_bas& ali_rp);
+    // The bunker list of the route, per point and with an "extra" row.
+    void res_bunk();
+
+    // What the consumers receive.
+    VoyageTotals totals;
+    ResultsView results;
+    TchInputs tch;
+    CreditFields credit;
+    BunkerList bunk;
+
+private:
+    double rate(const std::string& currency);
+    void write_totals_lines(print_bas& pb);
+
+    estimate::CurrentEstimate& est_;
+    RateLookup roe_;
+};
+
+// The laytime list of the Route window; `mode` is the route mode the window shows ("C" or
+// "D"), which decides how the counted days are found.
+LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode, RateLookup roe = {});
+
+// The estimate's own rate lookup (`get_roe` for the current estimate).
+RateLookup estimate_rates(estimate::CurrentEstimate& est);
+
+// A port name as the printout shows it: "PORTO " written "P.".
+std::string print_port_name(const std::string& cport);
+
+}  // namespace calc

@@ -1,0 +1,158 @@
+#pragma once
+// A seat for the calculation's tests: a temporary data directory holding real reference
+// tables laid out as the catalogue lays them out, a temporary directory with the current
+// estimate's real working tables, a scripted person and a fixed today.
+//
+//   CalcSeat seat;                               // new estimate: one "L" point, one cargo
+//   seat.add_terms("SATPMSHEX", "SAT", 12, "MON", 8);
+//   seat.point(1, {{"qty", 12000.0}, {"unit", "MT"}});
+//   seat.add_point({{"stat", "D"}, ...});        // appended as the next point
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calc/datetime.h"
+#include "calc/laytime.h"
+#include "data/access.h"
+#include "data/layouts.h"
+#include "data/testing/fake_interaction.h"
+#include "engine/table.h"
+#include "engine/workspace.h"
+#include "estimate/catalogue_source.h"
+#include "estimate/context.h"
+#include "estimate/current_estimate.h"
+#include "estimate/layouts.h"
+
+namespace calc_testing {
+
+using Fields = std::vector<std::pair<std::string, engine::Value>>;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "kovran-calc-XXXXXX").string();
+        char* made = ::mkdtemp(templ.data());
+        if (!made) throw std::runtime_error("mkdtemp failed");
+        path = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// The stored tables of the seat, through the real catalogue and access layer, counting the
+// opens by logical name so a test can tell that a table was not read.
+class CountingTables : public estimate::TableSource {
+public:
+    explicit CountingTables(estimate::TableSource& inner) : inner_(inner) {}
+
+    estimate::TablePtr open(const std::string& logical, bool exclusive = false) override {
+        ++opens[logical];
+        return inner_.open(logical, exclusive);
+    }
+    bool rec_lock(engine::Table& t) override { return inner_.rec_lock(t); }
+    bool add_rec(engine::Table& t) override { return inner_.add_rec(t); }
+
+    // Appends one record to the table of a logical name.
+    void append(const std::string& logical, const Fields& values) {
+        auto t = inner_.open(logical, false);
+        ASSERT_TRUE(t) << logical;
+        ASSERT_TRUE(inner_.add_rec(*t));
+        for (const auto& [f, v] : values) {
+            auto s = t->replace(f, v);
+            ASSERT_TRUE(s) << logical << "." << f << ": " << s.message();
+        }
+        (void)t->unlock();
+    }
+    std::map<std::string, int> opens;
+
+private:
+    estimate::TableSource& inner_;
+};
+
+inline constexpr const char* kBase = "USD";
+
+class CalcSeat {
+public:
+    CalcSeat() : access(ws, ui, data_dir.path), source(access), tables(source) {
+        for (const auto& t : data::data_directory_tables()) {
+            auto s = engine::Table::create(
+                (std::filesystem::path(data_dir.path) / t.file).string(), t.fields, t.tags);
+            EXPECT_TRUE(s) << t.file << ": " << s.message();
+        }
+        ctx.settings.dir_tmp = tmp_dir.path;
+        ctx.settings.spr_cur = kBase;
+        ctx.tables = &tables;
+        ctx.ui = &ui;
+        ctx.today = [this] { return today; };
+        est = std::make_unique<estimate::CurrentEstimate>(ctx);
+        auto s = est->create_tmpdbf();
+        EXPECT_TRUE(s) << s.message();
+        est->new_voy(false);
+        tables.opens.clear();
+    }
+
+    // --- Reference data
+    void add_terms(const std::string& kod, const std::string& from_day, double from_hour,
+                   const std::string& to_day, double to_hour) {
+        calc::Terms t{kod, kod, from_day, from_hour, to_day, to_hour, 0};
+        tables.append("TERMS", {{"kod", kod}, {"name", kod}, {"exd_from", from_day},
+                                {"exh_from", from_hour}, {"exd_to", to_day}, {"exh_to", to_hour},
+                                {"mult", calc::terms_multiplier(t)}});
+    }
+    void add_unit(const std::string& kod, double edg_t) {
+        tables.append("EDG", {{"kod", kod}, {"name", kod}, {"edg_t", edg_t}});
+    }
+    // A rate fixed for the (unsaved) estimate, as a first lookup would have fixed it.
+    void fix_rate(const std::string& cur, double rate) {
+        tables.append("CURVEST", {{"val_estvoy", "    "}, {"val_name", cur}, {"val_cur", rate}});
+    }
+
+    // --- The estimate
+    void voy(const Fields& values) {
+        for (const auto& [f, v] : values) ASSERT_TRUE(est->voy.set(f, v)) << f;
+    }
+    // Sets fields of route point `num` (1 = the first); appends points up to `num`.
+    void point(int num, const Fields& values) { put(est->tmp_est(), num, values); }
+    void cargo(int num, const Fields& values) { put(est->tmp_cargo(), num, values); }
+
+    TempDir data_dir, tmp_dir;
+    data::testing::FakeInteraction ui;
+    engine::Workspace ws;
+    data::TableAccess access;
+    estimate::CatalogueSource source;
+    CountingTables tables;
+    estimate::Context ctx;
+    engine::Date today = calc::make_date(2026, 12, 21);
+    std::unique_ptr<estimate::CurrentEstimate> est;
+
+private:
+    static void put(engine::Table& t, int num, const Fields& values) {
+        (void)t.set_order(estimate::kPointTag);
+        bool found = false;
+        for (t.go_top(); !t.eof(); t.skip())
+            if (t.get("num_point")->integer() == num) {
+                found = true;
+                break;
+            }
+        if (!found) {
+            ASSERT_TRUE(t.append_blank());
+            ASSERT_TRUE(t.replace("num_point", engine::Value(static_cast<double>(num))));
+        }
+        for (const auto& [f, v] : values) {
+            auto s = t.replace(f, v);
+            ASSERT_TRUE(s) << f << ": " << s.message();
+        }
+    }
+};
+
+}  // namespace calc_testing

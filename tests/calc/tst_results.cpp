@@ -1,0 +1,279 @@
+// The voyage result pass and what each consumer receives, on the real working tables of the
+// current estimate and real reference tables.
+
+#include <gtest/gtest.h>
+
+#include "calc/numbers.h"
+#include "calc/results.h"
+#include "calc_fixture.h"
+
+using namespace calc;
+using calc_testing::CalcSeat;
+
+namespace {
+
+// The voyage of the worked example: one cargo of 50,000 MT at 20.00 per MT in the base
+// currency with 2.5 % commission; 10 ballast and 20 laden sea days, 4 days at the load
+// and 4 at the discharge port; 25 t a day of the first fuel at sea at 200.00 a tonne, so
+// 750 t and 150,000.00; port expenses 30,000.00 at each port.
+void worked_example(CalcSeat& seat) {
+    seat.add_terms("SHINC", "", 0, "", 0);
+    seat.voy({{"z_cl1", 25.0}, {"z_cb1", 25.0}, {"z_bunk_pr", 200.0}, {"z_bunktyp", "IFO380"}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dist", 2400.0}, {"dssea", 10.0},
+                   {"isl", false}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 12500.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dist", 4800.0}, {"dssea", 20.0},
+                   {"isl", true}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
+                   {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
+}
+
+}  // namespace
+
+TEST(Results, WorkedExample) {
+    CalcSeat seat;
+    worked_example(seat);
+    Resultsm r(*seat.est, "RESULTS");
+    ASSERT_TRUE(r.resultsm());
+    const VoyageTotals& t = r.totals;
+    EXPECT_EQ(t.income, 1000000.00);
+    EXPECT_EQ(t.commission, 25000.00);
+    EXPECT_EQ(t.fuel1_cost, 150000.00);
+    EXPECT_EQ(t.port_costs, 60000.00);
+    EXPECT_EQ(t.gross_expenses, 210000.00);
+    EXPECT_EQ(t.voyage_costs, 235000.00);
+    EXPECT_EQ(t.total_days, 38);
+    EXPECT_EQ(fmt(t.tc_equiv, 12, 2), "    20131.58");  // 765,000.00 / 38
+    EXPECT_EQ(t.allowed_load, 4);
+    EXPECT_EQ(t.allowed_disch, 5);
+    EXPECT_EQ(t.estim_load + t.estim_disch, 8);
+}
+
+TEST(Results, ResultsWindowFiguresAndLists) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.voy({{"z_costqty", 5000.0}, {"z_costval", "EUR"}});
+    seat.fix_rate("EUR", 1.1);
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    const ResultsView& v = r.results;
+    EXPECT_EQ(v.TxtMiles, 7200);
+    EXPECT_EQ(v.TxtTotDs, 38);
+    EXPECT_EQ(v.TxtBunkCost, 150000);
+    EXPECT_EQ(v.TxtPortCost, 60000);
+    EXPECT_EQ(v.TxtCanalCost, 0);
+    EXPECT_EQ(v.TxtGrossExp, 210000);
+    EXPECT_EQ(v.TxtGrFrt, 1000000);
+    EXPECT_EQ(v.TxtComm, 25000);
+    EXPECT_EQ(v.TxtGrossSplus, 765000);
+    // The running cost comes from the vessel at the estimate's rate: 5,000 EUR x 1.1.
+    EXPECT_EQ(v.TxtRun, 5500);
+    EXPECT_EQ(seat.est->voy.number("run"), 5500);
+    EXPECT_DOUBLE_EQ(v.TxtDailyNet, 765000.0 / 38 - 5500);
+
+    using Rows = std::vector<ListRow>;
+    EXPECT_EQ(v.ListMiles, (Rows{{"Ballast", " 2400"}, {"Laden", " 4800"}}));
+    EXPECT_EQ(v.ListSCds, (Rows{{"Ballast", " 10.000"}, {"Laden", " 20.000"}, {"Canal", "  0.000"},
+                                {"Other", "  0.000"}}));
+    EXPECT_EQ(v.ListAllow, (Rows{{"LOAD (Allowed)", " 4.000"}, {"DISCH(Allowed)", " 5.000"}}));
+    // Counted \ estimated: SHINC counts every day; the calendar mode counts from the dates,
+    // which this route has not got, so 0.
+    EXPECT_EQ(v.ListLDds, (Rows{{"LOAD (Estim)", " 0.000\\ 4.000"}, {"DISCH(Estim)", " 0.000\\ 4.000"}}));
+    EXPECT_EQ(v.ListCostDay, (Rows{{"Cost/MT", "    4.20"}, {"Cost/pday", " 5526.32"}}));
+    EXPECT_EQ(v.ListBunkCost, (Rows{{"IFO380", " 750.000mt", "150000.0"}}));
+    EXPECT_EQ(v.ListPortCost, (Rows{{"Santos              ", " 30000.00"}, {"Rotterdam           ", " 30000.00"}}));
+}
+
+TEST(Results, RunningCostTypedByTheUserStays) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.voy({{"z_costqty", 5000.0}, {"z_costval", "USD"}, {"run", 6200.0}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.results.TxtRun, 6200);
+    EXPECT_DOUBLE_EQ(r.results.TxtDailyNet, 765000.0 / 38 - 6200);
+    // Back to 0: the next computation takes the vessel's again.
+    seat.voy({{"run", 0.0}});
+    r.resultsm();
+    EXPECT_EQ(r.results.TxtRun, 5000);
+}
+
+TEST(Results, CostCaptionKeepsTheFirstUnit) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.add_unit("LT", 1.016047);
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    seat.cargo(1, {{"cunit", "LT"}});
+    r.resultsm();
+    EXPECT_EQ(r.results.ListCostDay[0][0], "Cost/MT");
+    EXPECT_EQ(r.results.ListCostDay[0][1], "    4.20");  // the value follows the new quantity
+    EXPECT_EQ(r.totals.qty_unit, "LT");
+}
+
+TEST(Results, QuantityTotalInTheFirstCargosUnit) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.add_unit("LT", 1.016047);
+    seat.add_unit("BU", 0);
+    seat.cargo(2, {{"ccarg", "CORN"}, {"cqty", 1000.0}, {"cunit", "LT"}});
+    seat.cargo(3, {{"ccarg", "OATS"}, {"cqty", 999.0}, {"cunit", "BU"}});  // cannot be converted
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_NEAR(r.totals.qty_total, 51016.047, 1e-9);
+    EXPECT_EQ(r.totals.qty_unit, "MT");
+}
+
+TEST(Results, ExtraDaysBurnLadenAndPortRates) {
+    CalcSeat seat;
+    seat.voy({{"z_cl1", 30.0}, {"z_cb1", 20.0}, {"z_cl2", 2.0}, {"z_cb2", 1.0}, {"z_con1", 3.0},
+              {"z_con2", 0.5}, {"extraseads", 2.0}, {"extrads", 1.0}});
+    seat.point(1, {{"stat", "B"}, {"dssea", 5.0}, {"isl", false}});  // no laden leg at all
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.fuel1_total, 5 * 20 + 2 * 30 + 1 * 3);
+    EXPECT_EQ(r.totals.fuel2_total, 5 * 1 + 2 * 2 + 1 * 0.5);
+    EXPECT_EQ(r.totals.total_days, 5 + 2 + 1);
+}
+
+TEST(Results, CanalAndOtherCalls) {
+    CalcSeat seat;
+    seat.point(1, {{"stat", "L"}, {"dsport", 2.0}, {"pexp_am", 1000.0}, {"pexp_cur", "USD"}});
+    seat.point(2, {{"stat", "C"}, {"dsport", 1.5}, {"pexp_am", 80000.0}, {"pexp_cur", "USD"}});
+    seat.point(3, {{"stat", "T"}, {"dsport", 0.5}, {"pexp_am", 700.0}, {"pexp_cur", "USD"}});
+    seat.point(4, {{"stat", ""}, {"dsport", 0.25}, {"pexp_am", 300.0}, {"pexp_cur", "USD"}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.canal_days, 1.5);
+    EXPECT_EQ(r.totals.canal_costs, 80000);
+    EXPECT_EQ(r.totals.other_days, 0.75);
+    EXPECT_EQ(r.totals.port_costs, 2000);
+    EXPECT_EQ(r.totals.estim_load, 2);
+}
+
+TEST(Results, CurrenciesAtTheEstimatesRates) {
+    CalcSeat seat;
+    seat.fix_rate("EUR", 1.08);
+    // 1,234.56 EUR x 1.08 = 1,333.3248 -> 1,333.32; an amount without a currency counts 0
+    // without a question; a currency without any rate is asked for, and 0 left counts 0.
+    seat.point(1, {{"stat", "L"}, {"pexp_am", 1234.56}, {"pexp_cur", "EUR"}});
+    seat.point(2, {{"stat", "D"}, {"pexp_am", 500.0}, {"pexp_cur", ""}});
+    seat.point(3, {{"stat", "B"}, {"pexp_am", 800.0}, {"pexp_cur", "NOK"}});
+    seat.cargo(1, {{"grfrt", 100000.0}, {"frtcur", "EUR"}, {"compct", 3.75}});
+    seat.ui.numbers = {{0, false}};
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 1);
+    EXPECT_EQ(r.totals.port_costs, 1333.32);
+    EXPECT_EQ(r.totals.gross_freight, 108000);
+    EXPECT_EQ(r.totals.commission, 4050);
+    EXPECT_EQ(r.results.ListPortCost[2][1], "     0.00");
+}
+
+TEST(Results, NoDaysNoQuantity) {
+    CalcSeat seat;
+    seat.point(1, {{"pexp_am", 100.0}, {"pexp_cur", "USD"}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.tc_equiv, 0);
+    EXPECT_EQ(r.results.ListCostDay, (std::vector<ListRow>{{"Cost/", ""}, {"Cost/pday", ""}}));
+}
+
+TEST(Results, FreightTceAndCreditConsumers) {
+    CalcSeat seat;
+    worked_example(seat);
+    Resultsm tch(*seat.est, "TCH_FRT");
+    tch.resultsm();
+    EXPECT_EQ(tch.tch.tmp_inc, 1000000);
+    EXPECT_EQ(tch.tch.tmp_day, 38);
+    EXPECT_EQ(tch.tch.voy_cost, 235000);
+
+    Resultsm credit(*seat.est, "CREDIT");
+    credit.credit.TxtRun = 5000;
+    credit.resultsm();
+    EXPECT_EQ(credit.credit.TxtEquiv, 20131.58);
+    EXPECT_DOUBLE_EQ(credit.credit.TxtDailyNet, 15131.58);
+    EXPECT_DOUBLE_EQ(credit.credit.TxtNet30, 15131.58 * 30);
+    // Neither touches the estimate's running cost.
+    EXPECT_EQ(seat.est->voy.number("run"), 0);
+}
+
+TEST(Results, DemurrageAndDespatch) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.voy({{"dem", 12000.0}, {"des", 4000.0}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.results.TxtGrossSplus, 765000 + 12000 - 4000);
+    EXPECT_EQ(r.results.TxtGrossExp, 210000);  // neither is a voyage cost of the window
+}
+
+// --- The bunker list
+
+TEST(BunkerList, LadenLegColumns) {
+    CalcSeat seat;
+    seat.voy({{"z_cl1", 30.0}, {"z_cl2", 2.0}, {"z_bunk_pr", 300.0}, {"z_gas_pr", 600.0}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dssea", 0.0}, {"dsport", 0.0}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dssea", 10.0}, {"isl", true}});
+    Resultsm r(*seat.est, "LIST_BUNK");
+    r.resultsm();
+    ASSERT_EQ(r.bunk.ListBunk.size(), 2u);
+    EXPECT_EQ(r.bunk.ListBunk[1], (ListRow{"ROTTERDAM", "D", " 10.00", "300.000/ 20.000", "90000.00/12000.00",
+                                           "  0.00", "  0.000/  0.000", "0.00/0.00"}));
+    EXPECT_EQ(r.bunk.TxtDs, 10);
+    EXPECT_EQ(r.bunk.TxtCs, "300.000/ 20.000");
+    EXPECT_EQ(r.bunk.TxtSs, "90000.00/12000.00");
+    EXPECT_EQ(r.bunk.TxtSp, "    0.00/    0.00");
+
+    // A new price of the first fuel re-costs every row and the totals at once.
+    seat.voy({{"z_bunk_pr", 310.0}});
+    r.res_bunk();
+    EXPECT_EQ(r.bunk.ListBunk[1][4], "93000.00/12000.00");
+    EXPECT_EQ(r.bunk.TxtSs, "93000.00/12000.00");
+}
+
+TEST(BunkerList, ExtraRowAtLadenRates) {
+    CalcSeat seat;
+    seat.voy({{"z_cl1", 30.0}, {"z_cb1", 20.0}, {"z_con1", 4.0}, {"z_bunk_pr", 100.0}, {"extraseads", 2.0}});
+    seat.point(1, {{"cport", "A"}, {"stat", "B"}, {"dssea", 1.0}});
+    Resultsm r(*seat.est, "LIST_BUNK");
+    r.res_bunk();
+    ASSERT_EQ(r.bunk.ListBunk.size(), 2u);
+    EXPECT_EQ(r.bunk.ListBunk[1], (ListRow{"extra", "", "  2.00", " 60.000/  0.000", "6000.00/0.00", "  0.00",
+                                           "  0.000/  0.000", "0.00/0.00"}));
+    EXPECT_EQ(r.bunk.TxtDs, 3);
+    EXPECT_EQ(r.bunk.TxtCs, " 80.000/  0.000");
+}
+
+// --- The laytime list
+
+TEST(LaytimeListTest, DaysModeCountsThroughTheMultiplier) {
+    CalcSeat seat;
+    seat.add_terms("SATPMSHEX", "SAT", 12, "MON", 8);
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dsport", 2.71}, {"qty", 16000.0},
+                   {"unit", "MT"}, {"ldrate", 8000.0}, {"ldred", "MT/D"}, {"lterm", "SATPMSHEX"},
+                   {"pexp_am", 1500.0}, {"pexp_cur", "USD"}});
+    seat.point(2, {{"cport", "GIBRALTAR"}, {"stat", "B"}, {"dsport", 0.5}});
+    LaytimeList l = laytime_list(*seat.est, "D");
+    ASSERT_EQ(l.ListDS.size(), 2u);
+    // 2.710 / 1.3548 = 2.0002, shown as 2.000.
+    EXPECT_EQ(l.ListDS[0], (ListRow{"SANTOS", "  2.00", "  2.000 /   2.710", "  1500.00", "USD", "  1500.00"}));
+    // Not a load or discharge port: 0.00 allowed, blank counted, no expenses in both columns.
+    EXPECT_EQ(l.ListDS[1], (ListRow{"GIBRALTAR", "  0.00", "       /   0.500", "     0.00", "", "     0.00"}));
+    EXPECT_EQ(l.TxtAllow, 2);
+    EXPECT_EQ(l.TxtEst, "  2.000 /   3.210");
+    EXPECT_EQ(l.TxtPEXP, 1500);
+}
+
+TEST(LaytimeListTest, CalendarModeCountsTheDates) {
+    CalcSeat seat;
+    seat.add_terms("SATPMSHEX", "SAT", 12, "MON", 8);
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"lterm", "SATPMSHEX"},
+                   {"arr", make_datetime(2024, 3, 8, 10, 0)}, {"dep", make_datetime(2024, 3, 11, 10, 0)},
+                   {"dsport", 3.0}});
+    LaytimeList l = laytime_list(*seat.est, "C");
+    EXPECT_EQ(l.ListDS[0][2], "  1.167 /   3.000");
+}
