@@ -112,6 +112,16 @@ public:
     void add_unit(const std::string& kod, double edg_t) {
         tables.append("EDG", {{"kod", kod}, {"name", kod}, {"edg_t", edg_t}});
     }
+    void add_port(const std::string& code, const std::string& name) {
+        tables.append("PORTS", {{"kod_port", code}, {"name_port", name}});
+    }
+    void add_distance(const std::string& p1, const std::string& p2, double miles) {
+        tables.append("DISTPORT", {{"kodp1", p1}, {"kodp2", p2}, {"distance", miles}});
+    }
+    // A dated rate of the rates table.
+    void add_rate(const std::string& cur, engine::Date date, double rate) {
+        tables.append("CURVAL", {{"val_name", cur}, {"val_date", date}, {"val_cur", rate}});
+    }
     // A rate fixed for the (unsaved) estimate, as a first lookup would have fixed it.
     void fix_rate(const std::string& cur, double rate) {
         tables.append("CURVEST", {{"val_estvoy", "    "}, {"val_name", cur}, {"val_cur", rate}});
