@@ -1,6 +1,7 @@
 #include "datatool/commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@ namespace datatool {
 namespace fs = std::filesystem;
 
 namespace {
+
+double tool_wait = kToolWait;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -39,7 +42,7 @@ std::vector<std::string> table_files(const std::string& dir) {
 engine::Result<std::unique_ptr<engine::Table>> open_table(const std::string& path, bool exclusive) {
     engine::OpenOptions options;
     options.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
-    options.retry_seconds = kToolWait;
+    options.retry_seconds = tool_wait;
     return engine::Table::open(path, options);
 }
 
@@ -117,6 +120,8 @@ bool tags_agree(engine::Table& t, uint32_t records) {
 }
 
 }  // namespace
+
+void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
 
 std::string table_path(const std::string& dir, const std::string& table, std::string& error) {
     if (auto layout = data::find_data_table(table)) {
@@ -400,7 +405,7 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
 }
 
 std::string usage() {
-    return "usage: kovran-data COMMAND DIR [ARGS]\n"
+    return "usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]\n"
            "\n"
            "The administrator's tool for an installation's data directory DIR.\n"
            "\n"
@@ -423,10 +428,24 @@ std::string usage() {
            "which Windows-1251 leaves unassigned, are written \\xHH, a backslash \\\\. Counter codes\n"
            "(4 raw bytes) therefore survive an export and an import unchanged.\n"
            "\n"
+           "A table another seat holds is waited for 5 seconds (--wait SECONDS), then reported.\n"
+           "\n"
            "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 }
 
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = all_args;
+    set_wait(kToolWait);
+    while (!args.empty() && args[0] == "--wait") {
+        char* end = nullptr;
+        double seconds = args.size() > 1 ? std::strtod(args[1].c_str(), &end) : -1;
+        if (args.size() < 2 || end == args[1].c_str() || *end || seconds < 0) {
+            err << "kovran-data: --wait needs a number of seconds\n\n" << usage();
+            return kExitUsage;
+        }
+        set_wait(seconds);
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         (args.empty() ? err : out) << usage();
         return args.empty() ? kExitUsage : kExitOk;

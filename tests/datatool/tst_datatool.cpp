@@ -252,7 +252,7 @@ TEST(PackAndReindex, DeletedRecordsLeaveAndTagsAreRebuilt) {
 
     // A table another seat holds exclusively is reported, not waited for without end.
     auto holder = open(dir.file("ports.dbf"), true);
-    ToolRun busy = tool({"pack", dir.path, "PORTS"});
+    ToolRun busy = tool({"--wait", "0.2", "pack", dir.path, "PORTS"});
     EXPECT_EQ(busy.rc, 1);
     EXPECT_NE(busy.err.find("another seat"), std::string::npos) << busy.err;
 }
@@ -271,6 +271,7 @@ TEST(CommandLine, TablesByNameOrStemAndWrongArguments) {
     EXPECT_EQ(tool({}).rc, 2);
     EXPECT_EQ(tool({"export", dir.path}).rc, 2);
     EXPECT_EQ(tool({"frobnicate", dir.path}).rc, 2);
+    EXPECT_EQ(tool({"--wait", "soon", "check", dir.path}).rc, 2);
     EXPECT_EQ(tool({"export", dir.path, "nosuch"}).rc, 1);
     ToolRun help = tool({"--help"});
     EXPECT_EQ(help.rc, 0);
@@ -292,7 +293,7 @@ TEST(Program, ExitCodesAndOutputOfTheRealProgram) {
     Dir dir;
     std::string out;
     EXPECT_EQ(run_program("", out), 2);
-    EXPECT_NE(out.find("usage: kovran-data COMMAND DIR [ARGS]"), std::string::npos);
+    EXPECT_NE(out.find("usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]"), std::string::npos);
     EXPECT_EQ(run_program("init " + dir.path, out), 0) << out;
     EXPECT_EQ(run_program("export " + dir.path + " NOSUCH", out), 1);
     std::ofstream(dir.file("rows.csv")) << "kod,name\nAB,FUEL\n";
