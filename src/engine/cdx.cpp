@@ -136,7 +136,8 @@ Result<Header> read_header(File& file, const std::string& path) {
     h.stamp.inode = get_u64(&b[kHdrStampInode]);
     h.page_count = get_u32(&b[kHdrPageCount]);
     if (h.page_count < 1 || uint64_t(h.page_count) * kPageSize > *size) {
-        if (!h.dirty) return bad("page count beyond the end of the file");
+        // Cut short (or a page count gone wrong): the trees cannot be trusted.
+        h.dirty = true;
         h.page_count = uint32_t(std::min<uint64_t>(*size / kPageSize, 0xFFFFFFFFu));
     }
     for (uint32_t i = 0; i < tags; ++i) {
