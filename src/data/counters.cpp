@@ -98,8 +98,7 @@ std::string TableAccess::new_name(const std::string& typ_info) {
         (void)t->unlock();
     }
     if (!rec_lock(0, alias)) return fail(engine::Status::error(engine::Code::invalid, path + ": the counter cannot be locked"));
-    // Read the last code as it is now that the record is ours.
-    (void)t->go_to(t->recno());
+    // The lock reads the record again: this is the last code as it is now.
     auto current = t->get_raw("cur_key");
     if (!current) {
         (void)t->unlock();

@@ -383,8 +383,9 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
         if (st) st = t.lock_record();
         for (size_t i = 0; st && i < columns.size(); ++i) {
             if (cells[i].empty) continue;
-            st = columns[i]->type == 'C' ? t.replace_raw(columns[i]->name, cells[i].raw)
-                                         : t.replace(columns[i]->name, cells[i].value);
+            const char type = columns[i]->type;
+            st = type == 'C' || type == 'N' || type == 'F' ? t.replace_raw(columns[i]->name, cells[i].raw)
+                                                           : t.replace(columns[i]->name, cells[i].value);
         }
         (void)t.unlock();
         if (!st) break;

@@ -78,6 +78,24 @@ TEST(Check, ReportsMissingAndDamagedTablesAndBuildsMissingIndexes) {
     EXPECT_EQ(clean.rc, 0) << clean.out << clean.err;
     EXPECT_NE(clean.out.find("ok       distport.dbf: 0 records"), std::string::npos) << clean.out;
 
+    // An index left behind by a write it never saw.
+    fs::copy_file(dir.file("cargo.cdx"), dir.file("old.cdx"));
+    {
+        auto cargo = open(dir.file("cargo.dbf"));
+        ASSERT_TRUE(cargo->append_blank());
+        ASSERT_TRUE(cargo->replace_raw("kod_cargo", "\x0F\x0F\x0F\x10"));
+        ASSERT_TRUE(cargo->replace("name_cargo", engine::Value("COAL")));
+    }
+    fs::copy_file(dir.file("old.cdx"), dir.file("cargo.cdx"), fs::copy_options::overwrite_existing);
+    fs::remove(dir.file("old.cdx"));
+    ToolRun stale = tool({"check", dir.path});
+    EXPECT_EQ(stale.rc, 0) << stale.out << stale.err;
+    {
+        auto cargo = open(dir.file("cargo.dbf"));
+        ASSERT_TRUE(cargo->set_order("name_cargo"));
+        EXPECT_TRUE(*cargo->seek(std::string("COAL")));
+    }
+
     fs::remove(dir.file("ports.cdx"));
     fs::remove(dir.file("fred.dbf"));
     fs::resize_file(dir.file("cargo.dbf"), 100);  // cut short inside the header
@@ -174,7 +192,8 @@ TEST(ExportImport, DatesAndTheUnassignedByteInOtherTables) {
         "val_name,val_date,val_cur\r\n"
         "USD,2024-01-05,90.12345678901\r\n"
         "EUR,,\r\n"
-        "\\x98\\x00A,1999-12-31,-0.5\r\n";
+        "\\x98\\x00A,1999-12-31,-0.5\r\n"
+        "GBP,2024-02-29,+1234567.12345678901\r\n";
     ToolRun in = tool({"import", dir.path, "curval", "-"}, csv);
     ASSERT_EQ(in.rc, 0) << in.err;
     ToolRun out = tool({"export", dir.path, "CURVAL"});
@@ -182,7 +201,8 @@ TEST(ExportImport, DatesAndTheUnassignedByteInOtherTables) {
               "val_name,val_date,val_cur\r\n"
               "USD,2024-01-05,90.12345678901\r\n"
               "EUR,,\r\n"
-              "\\x98\\x00A,1999-12-31,-0.50000000000\r\n");
+              "\\x98\\x00A,1999-12-31,-0.50000000000\r\n"
+              "GBP,2024-02-29,1234567.12345678901\r\n");
 }
 
 TEST(Import, ABadRowIsNamedAndNothingIsWritten) {
