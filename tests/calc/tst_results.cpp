@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/lists.h"
 #include "calc/numbers.h"
 #include "calc/results.h"
 #include "calc_fixture.h"
@@ -213,11 +214,32 @@ TEST(BunkerList, LadenLegColumns) {
     EXPECT_EQ(r.bunk.TxtSs, "90000.00/12000.00");
     EXPECT_EQ(r.bunk.TxtSp, "    0.00/    0.00");
 
-    // A new price of the first fuel re-costs every row and the totals at once.
-    seat.voy({{"z_bunk_pr", 310.0}});
-    r.res_bunk();
-    EXPECT_EQ(r.bunk.ListBunk[1][4], "93000.00/12000.00");
-    EXPECT_EQ(r.bunk.TxtSs, "93000.00/12000.00");
+}
+
+TEST(BunkerList, PricesAndCaptions) {
+    CalcSeat seat;
+    seat.voy({{"z_cl1", 30.0}, {"z_cl2", 2.0}, {"z_bunk_pr", 300.0}, {"z_gas_pr", 600.0},
+              {"z_bunktyp", "IFO380"}, {"z_gastyp", "MGO"}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dsport", 1.0}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dssea", 10.0}, {"isl", true}});
+    list_bunk l(*seat.est);
+    l.refresh_list();
+    EXPECT_EQ(l.bunk_caption, "IFO380 Price");
+    EXPECT_EQ(l.gas_caption, "MGO Price");
+    EXPECT_EQ(l.unit_caption, "USD/mt");
+    EXPECT_EQ(l.TxtBunk_pr, 300);
+    EXPECT_EQ(l.selected, 1);
+    EXPECT_EQ(list_bunk::headers().size(), 8u);
+    // A new price of the first fuel is stored and re-costs every row and the totals at once.
+    l.valid_bunk_pr(310);
+    EXPECT_EQ(seat.est->voy.number("z_bunk_pr"), 310);
+    EXPECT_EQ(l.list().ListBunk[1][4], "93000.00/12000.00");
+    EXPECT_EQ(l.list().TxtSs, "93000.00/12000.00");
+    EXPECT_EQ(l.list().TxtSp, "    0.00/    0.00");  // no port fuel at port rates of 0
+    // The Results window takes the new price at its next computation.
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.fuel1_cost, 300 * 310);
 }
 
 TEST(BunkerList, ExtraRowAtLadenRates) {
@@ -242,7 +264,10 @@ TEST(LaytimeListTest, DaysModeCountsThroughTheMultiplier) {
                    {"unit", "MT"}, {"ldrate", 8000.0}, {"ldred", "MT/D"}, {"lterm", "SATPMSHEX"},
                    {"pexp_am", 1500.0}, {"pexp_cur", "USD"}});
     seat.point(2, {{"cport", "GIBRALTAR"}, {"stat", "B"}, {"dsport", 0.5}});
-    LaytimeList l = laytime_list(*seat.est, "D");
+    list_ds window(*seat.est);
+    window.refresh_list("D");
+    EXPECT_EQ(window.headers().back(), "PortExp(USD)");
+    const LaytimeList& l = window.list();
     ASSERT_EQ(l.ListDS.size(), 2u);
     // 2.710 / 1.3548 = 2.0002, shown as 2.000.
     EXPECT_EQ(l.ListDS[0], (ListRow{"SANTOS", "  2.00", "  2.000 /   2.710", "  1500.00", "USD", "  1500.00"}));
