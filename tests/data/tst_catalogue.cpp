@@ -57,6 +57,18 @@ TEST_F(Catalogue, VesselOpensShipfileAndAnswersShipfile) {
     EXPECT_EQ(ws.selected(), 11);
 }
 
+TEST_F(Catalogue, FilesCopiedFromWindowsInUpperCaseAreFound) {
+    fs::rename(dir.file("ports.dbf"), dir.file("PORTS.DBF"));
+    fs::rename(dir.file("ports.cdx"), dir.file("PORTS.CDX"));
+    fs::rename(dir.file("ACC_INF.DBF"), dir.file("acc_inf.dbf"));
+    EXPECT_EQ(access.opn_basa("?ports"), dir.file("PORTS.DBF"));
+    EXPECT_EQ(access.opn_basa("PORTS"), "PORTS");
+    EXPECT_FALSE(ws.table("ports")->index_missing());
+    EXPECT_EQ(access.new_name("PORT"), std::string(3, '\x0F') + '\x10');
+    EXPECT_FALSE(fs::exists(dir.file("ports.cdx")));
+    EXPECT_TRUE(ui.events.empty());
+}
+
 TEST_F(Catalogue, PathOnlyRequestBuildsAMissingIndexAndLeavesNothingOpen) {
     fs::remove(dir.file("ports.cdx"));
     EXPECT_EQ(access.opn_basa("?PORTS"), dir.file("ports.dbf"));
