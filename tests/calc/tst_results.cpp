@@ -10,28 +10,7 @@
 using namespace calc;
 using calc_testing::CalcSeat;
 
-namespace {
-
-// The voyage of the worked example: one cargo of 50,000 MT at 20.00 per MT in the base
-// currency with 2.5 % commission; 10 ballast and 20 laden sea days, 4 days at the load
-// and 4 at the discharge port; 25 t a day of the first fuel at sea at 200.00 a tonne, so
-// 750 t and 150,000.00; port expenses 30,000.00 at each port.
-void worked_example(CalcSeat& seat) {
-    seat.add_terms("SHINC", "", 0, "", 0);
-    seat.voy({{"z_cl1", 25.0}, {"z_cb1", 25.0}, {"z_bunk_pr", 200.0}, {"z_bunktyp", "IFO380"}});
-    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dist", 2400.0}, {"dssea", 10.0},
-                   {"isl", false}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
-                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 12500.0}, {"ldred", "MT/D"},
-                   {"lterm", "SHINC"}});
-    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dist", 4800.0}, {"dssea", 20.0},
-                   {"isl", true}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
-                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
-                   {"lterm", "SHINC"}});
-    seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
-                   {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
-}
-
-}  // namespace
+using calc_testing::worked_example;
 
 TEST(Results, WorkedExample) {
     CalcSeat seat;
@@ -162,6 +141,7 @@ TEST(Results, CurrenciesAtTheEstimatesRates) {
     seat.point(1, {{"stat", "L"}, {"pexp_am", 1234.56}, {"pexp_cur", "EUR"}});
     seat.point(2, {{"stat", "D"}, {"pexp_am", 500.0}, {"pexp_cur", ""}});
     seat.point(3, {{"stat", "B"}, {"pexp_am", 800.0}, {"pexp_cur", "NOK"}});
+    seat.point(4, {{"stat", "B"}, {"pexp_am", 900.0}, {"pexp_cur", "NOK"}});  // asked once a pass
     seat.cargo(1, {{"grfrt", 100000.0}, {"frtcur", "EUR"}, {"compct", 3.75}});
     seat.ui.numbers = {{0, false}};
     Resultsm r(*seat.est, "RESULTS");
@@ -171,6 +151,11 @@ TEST(Results, CurrenciesAtTheEstimatesRates) {
     EXPECT_EQ(r.totals.gross_freight, 108000);
     EXPECT_EQ(r.totals.commission, 4050);
     EXPECT_EQ(r.results.ListPortCost[2][1], "     0.00");
+    // The next pass asks again: nothing was fixed for NOK.
+    seat.ui.numbers = {{10.5, false}};
+    r.resultsm();
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 2);
+    EXPECT_EQ(r.totals.port_costs, 1333.32 + 800 * 10.5 + 900 * 10.5);
 }
 
 TEST(Results, NoDaysNoQuantity) {
