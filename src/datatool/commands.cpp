@@ -180,7 +180,9 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         const std::string name = file_name(path);
         auto opened = open_table(path, false);
         if (!opened) {
-            out << "DAMAGED  " << name << ": " << describe(opened.status()) << "\n";
+            const engine::Code code = opened.status().code();
+            const bool busy = code == engine::Code::in_use || code == engine::Code::access_denied;
+            out << (busy ? "BUSY     " : "DAMAGED  ") << name << ": " << describe(opened.status()) << "\n";
             ++problems;
             continue;
         }
