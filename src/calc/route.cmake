@@ -7,3 +7,7 @@ list(APPEND KOVRAN_CALC_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/credit.cpp
 )
 list(APPEND KOVRAN_CALC_LIBS kovran_estimate)
+list(APPEND KOVRAN_CALC_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/route.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/route_fields.cpp
+)
