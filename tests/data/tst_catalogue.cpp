@@ -147,6 +147,16 @@ TEST_F(Catalogue, FilteredAndDescendingDateOrders) {
     add("curval", {{"val_name", "EUR"}, {"val_date", engine::Date::from_ymd(2023, 6, 1)}, {"val_cur", 99.0}});
     add("curval", {{"val_name", "USD"}, {"val_date", engine::Date::from_ymd(2024, 3, 1)}, {"val_cur", 91.0}});
     add("curval", {{"val_name", "USD"}, {"val_date", engine::Date::from_ymd(2023, 12, 31)}, {"val_cur", 89.0}});
+    // Route points lie together by estimate, in point order (10 after 9, not after 1).
+    ASSERT_EQ(access.opn_basa("ESTPORT"), "ESTPORT");
+    for (auto [code, point] : {std::pair{"B", 10}, {"A", 2}, {"B", 1}, {"A", 10}, {"B", 9}})
+        add("estpww", {{"kod_est", code}, {"num_point", engine::Value(point)}});
+    std::vector<std::string> keys;
+    engine::Table* points = ws.table("estpww");
+    for (auto st = points->go_top(); st && !points->eof(); st = points->skip(1))
+        keys.push_back((*points->get("kod_est")).text().substr(0, 1) + std::to_string((*points->get("num_point")).integer()));
+    EXPECT_EQ(keys, (std::vector<std::string>{"A2", "A10", "B1", "B9", "B10"}));
+
     std::vector<double> usd;
     engine::Table* t = ws.table("curval");
     ASSERT_TRUE(*t->seek(std::string("USD")));

@@ -96,6 +96,16 @@ TEST(Check, ReportsMissingAndDamagedTablesAndBuildsMissingIndexes) {
         EXPECT_TRUE(*cargo->seek(std::string("COAL")));
     }
 
+    // A vessels table of an earlier version: no tonnage, a narrow running cost.
+    fs::remove(dir.file("shipfile.dbf"));
+    fs::remove(dir.file("shipfile.cdx"));
+    ASSERT_TRUE(engine::Table::create(dir.file("shipfile.dbf"),
+                                      {{"shipname", 'C', 20, 0}, {"vescostqty", 'N', 8, 2}}, {{"shipfile", "shipname", ""}}));
+    ToolRun old = tool({"check", dir.path});
+    EXPECT_EQ(old.rc, 0) << "an earlier layout is no fault: the program upgrades it";
+    EXPECT_NE(old.out.find("note     shipfile.dbf: no field grt (the program adds it)"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("note     shipfile.dbf: field vescostqty is N(8,2), the layout says N(10,2)"), std::string::npos);
+
     fs::remove(dir.file("ports.cdx"));
     fs::remove(dir.file("fred.dbf"));
     fs::resize_file(dir.file("cargo.dbf"), 100);  // cut short inside the header
