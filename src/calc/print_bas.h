@@ -1,12 +1,12 @@
 #pragma once
 // A print table: the report lines one printout hands to its layout. Each line carries a
-// The print table's fields and the estimate printout's lines are listed in printout.md.
 // section identifier `id` that tells the layout how to print it and an order number `nm`;
 // the layout reads the lines in ascending `nm`, lines of one `nm` in the order written.
 // Every value is text, already formatted by the writer.
 //
 // The table lives in the temporary directory under "P" + a time-of-day name, opened
-// exclusively; it is closed and its files deleted when the object goes.
+// exclusively; it is closed and its files deleted when the object goes. Its fields and
+// the estimate printout's lines are listed in printout.md.
 
 #include <array>
 #include <functional>
