@@ -103,8 +103,9 @@ std::string EstimateStore::get_name() {
             }
         }
     }
-    if (has_load) name += " " + calc::to_upper(calc::trim(load));
-    if (has_discharge) name += "-" + calc::to_upper(calc::trim(discharge));
+    // A port not named yet adds nothing: a fresh estimate's load point has no port.
+    if (has_load && !calc::trim(load).empty()) name += " " + calc::to_upper(calc::trim(load));
+    if (has_discharge && !calc::trim(discharge).empty()) name += "-" + calc::to_upper(calc::trim(discharge));
     return name;
 }
 
