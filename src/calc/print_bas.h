@@ -72,6 +72,8 @@ public:
 private:
     print_bas() = default;
     engine::Status put(const std::string& field, const std::string& value);
+    // A text cut to the width of its column, as the table stores it.
+    engine::Value cut(const std::string& field, const std::string& value) const;
 
     std::unique_ptr<engine::Table> table_;
     std::string ali_;

@@ -145,9 +145,13 @@ Resultsm::Resultsm(estimate::CurrentEstimate& est, std::string namf_, RateLookup
 
 double Resultsm::rate(const std::string& currency) {
     // An amount without a currency counts 0 without a question.
-    if (trim(currency).empty() || !roe_) return 0;
+    const std::string cur = trim(currency);
+    if (cur.empty() || !roe_) return 0;
+    if (auto it = pass_rates_.find(cur); it != pass_rates_.end()) return it->second;
     auto& ctx = est_.context();
-    return roe_(trim(currency), ctx.today ? ctx.today() : today());
+    const double r = roe_(cur, ctx.today ? ctx.today() : today());
+    pass_rates_[cur] = r;
+    return r;
 }
 
 bool Resultsm::resultsm(print_bas* ali_print) {
@@ -157,7 +161,7 @@ bool Resultsm::resultsm(print_bas* ali_print) {
     }
     estimate::Record& voy = est_.voy;
     estimate::Context& ctx = est_.context();
-    const std::string base = ctx.settings.spr_cur;
+    pass_rates_.clear();
     const bool calendar = trim(voy.text("z_cal_ds")) != "D";
     print_bas* pb = namf == "TOOLEST" ? ali_print : nullptr;
     Laytime lt(ctx);
@@ -533,6 +537,7 @@ LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode
     Laytime lt(ctx);
     LaytimeList l;
     double counted_sum = 0, dsport_sum = 0;
+    std::map<std::string, double> rates;
     const Date day = ctx.today ? ctx.today() : today();
     for (const RoutePoint& p : read_points(est)) {
         const double allowed = lt.PRVD_LDR(p.qty, p.unit, p.ldrate, p.ldred);
@@ -543,7 +548,11 @@ LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode
             const double mult = lt.NINA_LAY(p.lterm);
             counted = mult != 0 ? p.dsport / mult : 0;
         }
-        const double r = p.pexp_cur.empty() || !roe ? 0 : roe(p.pexp_cur, day);
+        // Each currency once per list, as in the result pass.
+        auto known = rates.find(p.pexp_cur);
+        const double r = p.pexp_cur.empty() ? 0
+                         : known != rates.end() ? known->second
+                                                : (rates[p.pexp_cur] = roe(p.pexp_cur, day));
         l.ListDS.push_back({rtrim(p.cport), fmt(allowed, 6, 2),
                             (counted == 0 ? std::string(6, ' ') : fmt(counted, 7, 3)) + " / " +
                                 fmt(p.dsport, 7, 3),

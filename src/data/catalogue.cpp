@@ -120,6 +120,9 @@ bool TableAccess::net_use(const std::string& ffile, bool ex_use, double wwait, c
                           const std::string& calias) {
     bool notice_shown = false;
     const int area = area_number(nam_ali);
+    // What the area held goes first: a seat reopening its own table exclusively must not
+    // wait for itself.
+    if (ws_.in_use(area)) (void)ws_.close(area);
     ws_.set_retry(retry_for(wwait));
     engine::OpenOptions options;
     options.mode = ex_use ? engine::OpenMode::exclusive : engine::OpenMode::shared;

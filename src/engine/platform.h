@@ -21,6 +21,13 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What one look at an open file tells: enough to notice that a table changed.
+struct FileInfo {
+    uint64_t size = 0;
+    int64_t mtime_ns = 0;
+    FileIdentity identity;
+};
+
 class File {
 public:
     virtual ~File() = default;
@@ -39,6 +46,8 @@ public:
     virtual Result<FileIdentity> identity() = 0;
     // Modification time in nanoseconds, as the file system keeps it.
     virtual Result<int64_t> mtime_ns() = 0;
+    // Size, modification time and identity in one call.
+    virtual Result<FileInfo> info() = 0;
 };
 
 enum class OpenFor { read, read_write };

@@ -63,7 +63,11 @@ public:
     // Opens a table. Refused with 108 when another seat holds it exclusively, with 1705
     // for an exclusive open while another seat has it open. When the index file is
     // missing the table opens all the same in record order and `index_missing()` is true
-    // (the caller builds the tags). A stale or damaged index is rebuilt here.
+    // (the caller builds the tags). A stale or damaged index is rebuilt here; an index
+    // whose tag directory is unreadable counts as missing.
+    // The index file is the table's stem with ".CDX" when the table's extension is upper
+    // case ("PORTS.DBF"), else ".cdx"; when only the other case exists, that one.
+    // The table opens positioned on its first record, in record order.
     static Result<std::unique_ptr<Table>> open(const std::string& path, const OpenOptions& options = {});
 
     // Creates a new table file (refused when it exists) with the given fields and tags;
@@ -111,6 +115,7 @@ public:
     // EOF and the result is false.
     Result<bool> seek(const std::string& prefix);
     Result<bool> seek(const Value& key);
+    Result<bool> seek(const char* prefix) { return seek(std::string(prefix)); }
 
     // --- The current record
     bool deleted() const;
@@ -122,18 +127,24 @@ public:
     // --- Writes. Each keeps every tag current. The caller holds the record's lock or has
     // the table exclusively (the engine does not check: the access layer does).
     // Appends a blank record under the header lock and makes it current. Refused with 108
-    // while another seat holds the header.
+    // while another seat holds the header; works while this open holds it (lock_header),
+    // and then leaves it held.
     Status append_blank();
     Status replace(const std::string& field, const Value& value);
     Status replace(const std::vector<std::pair<std::string, Value>>& values);
     // Stores the raw bytes of one text field (codes); shorter input is blank-padded.
+    // On an N or F field: a number's text as stored ("-12.50"), every digit kept,
+    // right-aligned; refused unless it is a number with no more decimals than the field
+    // that fits its width.
     Status replace_raw(const std::string& field, const std::string& bytes);
     Status delete_record();
     Status recall();
 
     // --- Locks. At most one record lock per open: locking a record releases the previous
     // one. A table opened exclusively counts as locked.
-    Status lock_record();           // the current record; refused with 109
+    // Locks the current record (refused with 109) and reads it again, so that get() then
+    // gives the record as it is in the file now.
+    Status lock_record();
     Status lock_header();           // refused with 108
     Status unlock();                // every lock this open holds
     bool record_locked() const;     // this open holds the current record's lock
@@ -151,9 +162,11 @@ public:
     // tags are kept and rebuilt. On failure the table is as it was.
     Status change_structure(const std::vector<FieldDef>& target);
 
+    // The engine's own inside; declared here so that its implementation files share it.
+    struct Impl;
+
 private:
     Table();
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

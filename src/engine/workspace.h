@@ -30,6 +30,8 @@ public:
     std::string alias_of(int area) const;
     bool in_use(int area) const { return table(area) != nullptr; }
 
+    // Selecting an empty area is allowed (a table is then opened there); an alias must
+    // name an open table.
     Status select(int area);
     Status select(const std::string& alias);
     int selected() const { return selected_; }

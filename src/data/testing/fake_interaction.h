@@ -48,8 +48,9 @@ public:
 
     // Everything shown or asked, in order.
     std::vector<Event> events;
-    // Answers to message(), in order. With none left: `default_answer` when set, else an
-    // UnscriptedQuestion is thrown (a test should know every question it causes).
+    // Answers to message(), in order. With none left: `default_answer` when set, OK for a
+    // box with only OK, else an UnscriptedQuestion is thrown (a test should know every
+    // question it causes).
     std::deque<Answer> answers;
     std::optional<Answer> default_answer;
     // Entries returned by ask_number(), in order; with none left an UnscriptedQuestion is
@@ -73,6 +74,8 @@ public:
             return a;
         }
         if (default_answer) return *default_answer;
+        // A box with only OK has nothing to decide.
+        if (buttons == Buttons::ok) return Answer::ok;
         throw UnscriptedQuestion(text);
     }
 

@@ -1,0 +1,492 @@
+#include "datatool/commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "data/layouts.h"
+#include "data/paths.h"
+#include "datatool/csv.h"
+#include "datatool/field_text.h"
+
+namespace datatool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double tool_wait = kToolWait;
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
+
+// Every table file in the directory, by name.
+std::vector<std::string> table_files(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && lower(it->path().extension().string()) == ".dbf")
+            out.push_back(it->path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+engine::Result<std::unique_ptr<engine::Table>> open_table(const std::string& path, bool exclusive) {
+    engine::OpenOptions options;
+    options.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
+    options.retry_seconds = tool_wait;
+    return engine::Table::open(path, options);
+}
+
+std::string describe(const engine::Status& st) {
+    switch (st.code()) {
+    case engine::Code::in_use:
+    case engine::Code::access_denied:
+    case engine::Code::record_in_use:
+        return st.message() + " (another seat is using it; try again when it is free)";
+    default:
+        return st.message();
+    }
+}
+
+// The tags the program expects of a table file (none for a table it does not know).
+std::vector<engine::TagDef> expected_tags(const std::string& path) {
+    auto layout = data::find_data_table(fs::path(path).stem().string());
+    return layout ? layout->tags : std::vector<engine::TagDef>{};
+}
+
+std::vector<engine::TagDef> missing_tags(engine::Table& t, const std::vector<engine::TagDef>& wanted) {
+    std::vector<engine::TagDef> missing;
+    std::vector<engine::TagDef> have = t.index_missing() ? std::vector<engine::TagDef>{} : t.tags();
+    for (const auto& w : wanted) {
+        bool found = std::any_of(have.begin(), have.end(), [&](const auto& h) { return lower(h.name) == lower(w.name); });
+        if (!found) missing.push_back(w);
+    }
+    return missing;
+}
+
+// The tables a command without TABLE works on, or the one TABLE names.
+bool targets(const std::string& dir, const std::string& table, std::vector<std::string>& paths, std::ostream& err) {
+    if (table.empty()) {
+        paths = table_files(dir);
+        return true;
+    }
+    std::string error;
+    std::string path = table_path(dir, table, error);
+    if (path.empty()) {
+        err << "kovran-data: " << error << "\n";
+        return false;
+    }
+    paths = {path};
+    return true;
+}
+
+// Reads every field of every live record: a damaged record shows here.
+engine::Status read_all(engine::Table& t, uint32_t& records) {
+    records = 0;
+    engine::Status st = t.set_order("");
+    if (!st) return st;
+    for (st = t.go_top(); st && !t.eof(); st = t.skip(1)) {
+        for (int i = 0; i < static_cast<int>(t.fields().size()); ++i) {
+            auto v = t.get(i);
+            if (!v)
+                return engine::Status::error(v.status().code(), "record " + std::to_string(t.recno()) + ", field " +
+                                                                    t.fields()[i].name + ": " + v.status().message());
+        }
+        ++records;
+    }
+    return st;
+}
+
+// Walks every tag; true when each holds exactly the live records.
+bool tags_agree(engine::Table& t, uint32_t records) {
+    for (const auto& tag : t.tags()) {
+        if (!t.set_order(tag.name)) return false;
+        uint32_t n = 0;
+        engine::Status st;
+        for (st = t.go_top(); st && !t.eof(); st = t.skip(1)) ++n;
+        // A filtered tag holds fewer.
+        if (!st || (tag.filter.empty() ? n != records : n > records)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
+
+std::string table_path(const std::string& dir, const std::string& table, std::string& error) {
+    if (auto layout = data::find_data_table(table)) {
+        std::string path = data::resolve_file(dir, layout->file);
+        if (data::file_exists(path)) return path;
+        error = "table " + table + " (" + path + ") does not exist";
+        return "";
+    }
+    std::string path = data::resolve_file(dir, table + ".dbf");
+    if (data::file_exists(path)) return path;
+    error = "no table " + table + " in " + dir + " (a logical name of the catalogue or a file stem)";
+    return "";
+}
+
+InitReport init_data_directory(const std::string& dir, std::ostream& out, std::ostream& err) {
+    InitReport report;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        err << "kovran-data: cannot create " << dir << ": " << ec.message() << "\n";
+        report.ok = false;
+        return report;
+    }
+    for (const auto& layout : data::data_directory_tables()) {
+        std::string path = data::resolve_file(dir, layout.file);
+        if (data::file_exists(path)) {
+            out << "kept     " << file_name(path) << " (exists)\n";
+            report.kept.push_back(path);
+            continue;
+        }
+        engine::Status st = engine::Table::create(path, layout.fields, layout.tags);
+        if (!st) {
+            err << "kovran-data: cannot create " << path << ": " << st.message() << "\n";
+            report.ok = false;
+            continue;
+        }
+        out << "created  " << file_name(path) << "\n";
+        report.created.push_back(path);
+    }
+    return report;
+}
+
+int check(const std::string& dir, std::ostream& out, std::ostream& err) {
+    if (!fs::is_directory(dir)) {
+        err << "kovran-data: " << dir << " is not a directory\n";
+        return kExitFailed;
+    }
+    int problems = 0;
+    for (const auto& layout : data::data_directory_tables()) {
+        if (!data::file_exists(data::resolve_file(dir, layout.file))) {
+            out << "MISSING  " << layout.file << "\n";
+            ++problems;
+        }
+    }
+    for (const auto& path : table_files(dir)) {
+        const std::string name = file_name(path);
+        auto opened = open_table(path, false);
+        if (!opened) {
+            const engine::Code code = opened.status().code();
+            const bool busy = code == engine::Code::in_use || code == engine::Code::access_denied;
+            out << (busy ? "BUSY     " : "DAMAGED  ") << name << ": " << describe(opened.status()) << "\n";
+            ++problems;
+            continue;
+        }
+        auto& t = **opened;
+        uint32_t records = 0;
+        if (engine::Status st = read_all(t, records); !st) {
+            out << "DAMAGED  " << name << ": " << st.message() << "\n";
+            ++problems;
+            continue;
+        }
+        auto layout = data::find_data_table(fs::path(path).stem().string());
+        if (layout) {
+            for (const auto& want : layout->fields) {
+                const engine::FieldDef* have = t.field(want.name);
+                if (!have)
+                    out << "note     " << name << ": no field " << want.name << " (the program adds it)\n";
+                else if (have->type != want.type || have->length != want.length || have->decimals != want.decimals)
+                    out << "note     " << name << ": field " << want.name << " is " << have->type << "(" << have->length
+                        << "," << have->decimals << "), the layout says " << want.type << "(" << want.length << ","
+                        << want.decimals << ")\n";
+            }
+        }
+        auto missing = missing_tags(t, layout ? layout->tags : std::vector<engine::TagDef>{});
+        bool stale = missing.empty() && !t.index_missing() && !tags_agree(t, records);
+        if (missing.empty() && !stale) {
+            out << "ok       " << name << ": " << records << " records\n";
+            continue;
+        }
+        (void)t.close();
+        auto ex = open_table(path, true);
+        engine::Status st = ex ? engine::Status::ok() : ex.status();
+        if (st) {
+            if (stale) {
+                st = (*ex)->reindex();
+            } else {
+                for (const auto& tag : missing_tags(**ex, layout->tags))
+                    if (st) st = (*ex)->create_tag(tag);
+            }
+        }
+        if (!st) {
+            out << "DAMAGED  " << name << ": the index cannot be rebuilt: " << describe(st) << "\n";
+            ++problems;
+            continue;
+        }
+        out << (stale ? "rebuilt  " : "built    ") << name << ": " << records << " records, index "
+            << (stale ? "rebuilt" : "built") << "\n";
+    }
+    if (problems) err << "kovran-data: " << problems << " problem(s) in " << dir << "\n";
+    return problems ? kExitFailed : kExitOk;
+}
+
+int reindex(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> paths;
+    if (!targets(dir, table, paths, err)) return kExitFailed;
+    int failed = 0;
+    for (const auto& path : paths) {
+        auto ex = open_table(path, true);
+        engine::Status st = ex ? engine::Status::ok() : ex.status();
+        if (st)
+            for (const auto& tag : missing_tags(**ex, expected_tags(path)))
+                if (st) st = (*ex)->create_tag(tag);
+        if (st) st = (*ex)->reindex();
+        if (!st) {
+            err << "kovran-data: " << file_name(path) << ": " << describe(st) << "\n";
+            ++failed;
+            continue;
+        }
+        out << "reindexed " << file_name(path) << "\n";
+    }
+    return failed ? kExitFailed : kExitOk;
+}
+
+int pack(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> paths;
+    if (!targets(dir, table, paths, err)) return kExitFailed;
+    int failed = 0;
+    for (const auto& path : paths) {
+        auto ex = open_table(path, true);
+        engine::Status st = ex ? engine::Status::ok() : ex.status();
+        uint32_t before = st ? (*ex)->record_count() : 0;
+        if (st) st = (*ex)->pack();
+        if (!st) {
+            err << "kovran-data: " << file_name(path) << ": " << describe(st) << "\n";
+            ++failed;
+            continue;
+        }
+        out << "packed   " << file_name(path) << ": " << (*ex)->record_count() << " records, "
+            << before - (*ex)->record_count() << " removed\n";
+    }
+    return failed ? kExitFailed : kExitOk;
+}
+
+int export_table(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::string path = table_path(dir, table, error);
+    if (path.empty()) {
+        err << "kovran-data: " << error << "\n";
+        return kExitFailed;
+    }
+    auto opened = open_table(path, false);
+    if (!opened) {
+        err << "kovran-data: " << describe(opened.status()) << "\n";
+        return kExitFailed;
+    }
+    auto& t = **opened;
+    std::vector<std::string> row;
+    for (const auto& f : t.fields()) row.push_back(f.name);
+    write_csv_row(out, row);
+    engine::Status st = t.set_order("");
+    for (st = st ? t.go_top() : st; st && !t.eof(); st = t.skip(1)) {
+        row.clear();
+        for (const auto& f : t.fields()) {
+            auto cell = export_cell(t, f);
+            if (!cell) {
+                err << "kovran-data: " << file_name(path) << ", record " << t.recno() << ", field " << f.name << ": "
+                    << cell.status().message() << "\n";
+                return kExitFailed;
+            }
+            row.push_back(*cell);
+        }
+        write_csv_row(out, row);
+    }
+    if (!st) {
+        err << "kovran-data: " << file_name(path) << ": " << st.message() << "\n";
+        return kExitFailed;
+    }
+    out.flush();
+    return out ? kExitOk : kExitFailed;
+}
+
+int import_table(const std::string& dir, const std::string& table, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    std::string error;
+    std::string path = table_path(dir, table, error);
+    if (path.empty()) {
+        err << "kovran-data: " << error << "\n";
+        return kExitFailed;
+    }
+    auto opened = open_table(path, false);
+    if (!opened) {
+        err << "kovran-data: " << describe(opened.status()) << "\n";
+        return kExitFailed;
+    }
+    auto& t = **opened;
+    const std::string name = file_name(path);
+
+    CsvReader reader(in);
+    auto header = reader.next(error);
+    if (!header || !error.empty()) {
+        err << "kovran-data: " << name << ": " << (header ? error : "the file is empty: no header row") << "\n";
+        return kExitFailed;
+    }
+    std::vector<const engine::FieldDef*> columns;
+    for (const auto& h : *header) {
+        const engine::FieldDef* f = t.field(h);
+        if (!f) {
+            err << "kovran-data: " << name << ": the header names \"" << h << "\", which is not a field of the table\n";
+            return kExitFailed;
+        }
+        if (std::find(columns.begin(), columns.end(), f) != columns.end()) {
+            err << "kovran-data: " << name << ": the header names " << h << " twice\n";
+            return kExitFailed;
+        }
+        columns.push_back(f);
+    }
+
+    // Every row is read and checked before anything is written.
+    std::vector<std::vector<Cell>> rows;
+    int row_number = 0;
+    while (auto fields = reader.next(error)) {
+        ++row_number;
+        const std::string where = name + ", row " + std::to_string(row_number) + " (line " +
+                                  std::to_string(reader.line()) + ")";
+        if (!error.empty()) {
+            err << "kovran-data: " << where << ": " << error << "; nothing was imported\n";
+            return kExitFailed;
+        }
+        if (fields->size() == 1 && fields->front().empty()) continue;  // a blank line
+        if (fields->size() != columns.size()) {
+            err << "kovran-data: " << where << ": " << fields->size() << " values where the header has "
+                << columns.size() << "; nothing was imported\n";
+            return kExitFailed;
+        }
+        std::vector<Cell> cells(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!import_cell(*columns[i], (*fields)[i], cells[i], error)) {
+                err << "kovran-data: " << where << ", field " << columns[i]->name << ": " << error
+                    << "; nothing was imported\n";
+                return kExitFailed;
+            }
+        }
+        rows.push_back(std::move(cells));
+    }
+
+    std::vector<uint32_t> appended;
+    engine::Status st;
+    for (const auto& cells : rows) {
+        st = t.append_blank();
+        if (st) appended.push_back(t.recno());
+        if (st) st = t.lock_record();
+        for (size_t i = 0; st && i < columns.size(); ++i) {
+            if (cells[i].empty) continue;
+            const char type = columns[i]->type;
+            st = type == 'C' || type == 'N' || type == 'F' ? t.replace_raw(columns[i]->name, cells[i].raw)
+                                                           : t.replace(columns[i]->name, cells[i].value);
+        }
+        (void)t.unlock();
+        if (!st) break;
+    }
+    if (!st) {
+        // Take back what was appended, so that the table is as it was.
+        for (uint32_t recno : appended)
+            if (t.go_to(recno) && t.lock_record()) {
+                (void)t.delete_record();
+                (void)t.unlock();
+            }
+        err << "kovran-data: " << name << ": writing row " << appended.size() << " failed: " << describe(st)
+            << "; the rows written were deleted again\n";
+        return kExitFailed;
+    }
+    out << "imported " << rows.size() << " rows into " << name << "\n";
+    return kExitOk;
+}
+
+std::string usage() {
+    return "usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]\n"
+           "\n"
+           "The administrator's tool for an installation's data directory DIR.\n"
+           "\n"
+           "  init DIR                  create every table the data directory must hold, empty;\n"
+           "                            a table that exists is not touched\n"
+           "  check DIR                 open every table, report what is damaged, build missing\n"
+           "                            and rebuild stale indexes\n"
+           "  reindex DIR [TABLE]       rebuild the index of one table or of every table\n"
+           "  pack DIR [TABLE]          remove deleted records for good\n"
+           "  export DIR TABLE          write the table as CSV to standard output\n"
+           "  import DIR TABLE FILE     append the CSV rows of FILE (\"-\": standard input);\n"
+           "                            a bad row is reported and nothing is written\n"
+           "\n"
+           "TABLE is a logical name of the catalogue (PORTS, VESSEL, PEXP2024 ...) or a file stem\n"
+           "(ports, shipfile, acc_inf ...).\n"
+           "\n"
+           "CSV: a header row of field names, then one row per record; text in UTF-8, dates as\n"
+           "YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as T or F, an empty cell for an\n"
+           "empty value. Text fields keep every byte: a control byte (0x00-0x1F, 0x7F) and 0x98,\n"
+           "which Windows-1251 leaves unassigned, are written \\xHH, a backslash \\\\. Counter codes\n"
+           "(4 raw bytes) therefore survive an export and an import unchanged.\n"
+           "\n"
+           "A table another seat holds is waited for 5 seconds (--wait SECONDS), then reported.\n"
+           "\n"
+           "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
+}
+
+int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = all_args;
+    set_wait(kToolWait);
+    while (!args.empty() && args[0] == "--wait") {
+        char* end = nullptr;
+        double seconds = args.size() > 1 ? std::strtod(args[1].c_str(), &end) : -1;
+        if (args.size() < 2 || end == args[1].c_str() || *end || seconds < 0) {
+            err << "kovran-data: --wait needs a number of seconds\n\n" << usage();
+            return kExitUsage;
+        }
+        set_wait(seconds);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) << usage();
+        return args.empty() ? kExitUsage : kExitOk;
+    }
+    const std::string& command = args[0];
+    auto wrong = [&] {
+        err << "kovran-data: wrong arguments for " << command << "\n\n" << usage();
+        return kExitUsage;
+    };
+    if (command == "init") {
+        if (args.size() != 2) return wrong();
+        return init_data_directory(args[1], out, err).ok ? kExitOk : kExitFailed;
+    }
+    if (command == "check") {
+        if (args.size() != 2) return wrong();
+        return check(args[1], out, err);
+    }
+    if (command == "reindex" || command == "pack") {
+        if (args.size() != 2 && args.size() != 3) return wrong();
+        const std::string table = args.size() == 3 ? args[2] : "";
+        return command == "reindex" ? reindex(args[1], table, out, err) : pack(args[1], table, out, err);
+    }
+    if (command == "export") {
+        if (args.size() != 3) return wrong();
+        return export_table(args[1], args[2], out, err);
+    }
+    if (command == "import") {
+        if (args.size() != 4) return wrong();
+        if (args[3] == "-") return import_table(args[1], args[2], in, out, err);
+        std::ifstream file(args[3], std::ios::binary);
+        if (!file) {
+            err << "kovran-data: cannot read " << args[3] << "\n";
+            return kExitFailed;
+        }
+        return import_table(args[1], args[2], file, out, err);
+    }
+    err << "kovran-data: unknown command " << command << "\n\n" << usage();
+    return kExitUsage;
+}
+
+}  // namespace datatool

@@ -1,0 +1,283 @@
+#include "datatool/field_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "data/cp1251.h"
+
+namespace datatool {
+
+namespace {
+
+constexpr unsigned char kUnassigned = 0x98;
+
+bool needs_escape(unsigned char b) { return b < 0x20 || b == 0x7F || b == kUnassigned; }
+
+std::string trim_right(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string trim(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return "";
+    size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool parse_int(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_date(std::string_view s, engine::Date& date) {
+    int y, m, d;
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    if (!parse_int(s.substr(0, 4), y) || !parse_int(s.substr(5, 2), m) || !parse_int(s.substr(8, 2), d)) return false;
+    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+    date = engine::Date::from_ymd(y, m, d);
+    int yy, mm, dd;
+    date.to_ymd(yy, mm, dd);
+    return yy == y && mm == m && dd == d;  // no 31 April
+}
+
+std::string date_text(engine::Date d) {
+    int y, m, dd;
+    d.to_ymd(y, m, dd);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, dd);
+    return buf;
+}
+
+}  // namespace
+
+std::string encode_text(std::string_view bytes) {
+    std::string out;
+    std::string plain;
+    auto flush = [&] {
+        out += data::cp1251_to_utf8(plain);
+        plain.clear();
+    };
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b == '\\') {
+            flush();
+            out += "\\\\";
+        } else if (needs_escape(b)) {
+            flush();
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", b);
+            out += buf;
+        } else {
+            plain += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+bool decode_text(std::string_view text, std::string& bytes, std::string& error) {
+    bytes.clear();
+    std::string plain;
+    auto flush = [&]() -> bool {
+        auto cp = data::utf8_to_cp1251(plain);
+        plain.clear();
+        if (!cp.ok()) {
+            error = cp.error;
+            return false;
+        }
+        bytes += cp.bytes;
+        return true;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            plain += text[i];
+            continue;
+        }
+        if (!flush()) return false;
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            bytes += '\\';
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hex_digit(text[i + 2]) >= 0 &&
+                   hex_digit(text[i + 3]) >= 0) {
+            bytes += static_cast<char>(hex_digit(text[i + 2]) * 16 + hex_digit(text[i + 3]));
+            i += 3;
+        } else {
+            error = "a backslash must be followed by another backslash or by xHH (two hex digits)";
+            return false;
+        }
+    }
+    return flush();
+}
+
+engine::Result<std::string> export_cell(const engine::Table& table, const engine::FieldDef& field) {
+    switch (field.type) {
+    case 'C': {
+        auto raw = table.get_raw(field.name);
+        if (!raw) return raw.status();
+        return encode_text(trim_right(*raw));
+    }
+    case 'N':
+    case 'F': {
+        auto raw = table.get_raw(field.name);
+        if (!raw) return raw.status();
+        return trim(*raw);
+    }
+    default:
+        break;
+    }
+    auto v = table.get(field.name);
+    if (!v) return v.status();
+    const engine::Value& value = *v;
+    switch (field.type) {
+    case 'D':
+        return value.date().empty() ? std::string() : date_text(value.date());
+    case 'T': {
+        engine::DateTime dt = value.datetime();
+        if (dt.empty()) return std::string();
+        std::string out = date_text(engine::Date{dt.jdn});
+        char buf[32];
+        int ms = dt.ms;
+        std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+        out += buf;
+        if (ms % 1000) {
+            std::snprintf(buf, sizeof buf, ".%03d", ms % 1000);
+            out += buf;
+        }
+        return out;
+    }
+    case 'L':
+        return value.is_logical() ? std::string(value.logical() ? "T" : "F") : std::string();
+    case 'I':
+        return std::to_string(value.integer());
+    default:
+        return engine::Status::error(engine::Code::unsupported,
+                                     "field " + field.name + " is of a type the tool does not know");
+    }
+}
+
+bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
+    cell = Cell{};
+    if (field.type != 'C' && trim(text).empty()) {
+        cell.empty = true;
+        return true;
+    }
+    switch (field.type) {
+    case 'C': {
+        if (text.empty()) {
+            cell.empty = true;
+            return true;
+        }
+        if (!decode_text(text, cell.raw, error)) return false;
+        cell.raw = trim_right(cell.raw);
+        if (cell.raw.size() > static_cast<size_t>(field.length)) {
+            error = "the text is " + std::to_string(cell.raw.size()) + " characters long; the field holds " +
+                    std::to_string(field.length);
+            return false;
+        }
+        return true;
+    }
+    case 'N':
+    case 'F': {
+        std::string t = trim(text);
+        size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+        size_t digits = 0, decimals = 0;
+        bool point = false, ok = i < t.size();
+        for (; i < t.size() && ok; ++i) {
+            if (t[i] == '.' && !point) {
+                point = true;
+            } else if (t[i] >= '0' && t[i] <= '9') {
+                ++digits;
+                decimals += point;
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok || digits == 0) {
+            error = "\"" + t + "\" is not a number";
+            return false;
+        }
+        if (decimals > static_cast<size_t>(field.decimals)) {
+            error = "\"" + t + "\" has more decimals than the field's " + std::to_string(field.decimals);
+            return false;
+        }
+        double v = std::strtod(t.c_str(), nullptr);
+        char buf[64];
+        int len = std::snprintf(buf, sizeof buf, "%.*f", field.decimals, v);
+        if (len > field.length) {
+            error = "\"" + t + "\" does not fit the field's " + std::to_string(field.length) + " characters";
+            return false;
+        }
+        // Stored as text with the field's decimals, so that every digit is kept.
+        if (t[0] == '+') t.erase(0, 1);
+        if (field.decimals > 0) {
+            if (!point) t += '.';
+            t.append(field.decimals - decimals, '0');
+        }
+        cell.raw = t;
+        cell.value = engine::Value(v);
+        return true;
+    }
+    case 'I': {
+        int v;
+        if (!parse_int(trim(text), v)) {
+            error = "\"" + trim(text) + "\" is not a whole number";
+            return false;
+        }
+        cell.value = engine::Value(static_cast<int32_t>(v));
+        return true;
+    }
+    case 'L': {
+        std::string t = trim(text);
+        if (t == "T" || t == "t" || t == "Y" || t == "y") {
+            cell.value = engine::Value(true);
+        } else if (t == "F" || t == "f" || t == "N" || t == "n") {
+            cell.value = engine::Value(false);
+        } else {
+            error = "\"" + t + "\" is not a logical value (T or F)";
+            return false;
+        }
+        return true;
+    }
+    case 'D': {
+        engine::Date d;
+        if (!parse_date(trim(text), d)) {
+            error = "\"" + trim(text) + "\" is not a date of the form YYYY-MM-DD";
+            return false;
+        }
+        cell.value = engine::Value(d);
+        return true;
+    }
+    case 'T': {
+        std::string t = trim(text);
+        engine::Date d;
+        int h = 0, m = 0, s = 0, ms = 0;
+        bool ok = t.size() >= 19 && parse_date(std::string_view(t).substr(0, 10), d) && t[10] == ' ' &&
+                  t[13] == ':' && t[16] == ':' && parse_int(std::string_view(t).substr(11, 2), h) &&
+                  parse_int(std::string_view(t).substr(14, 2), m) && parse_int(std::string_view(t).substr(17, 2), s) &&
+                  h < 24 && m < 60 && s < 60;
+        if (ok && t.size() > 19)
+            ok = t.size() == 23 && t[19] == '.' && parse_int(std::string_view(t).substr(20, 3), ms);
+        if (!ok) {
+            error = "\"" + t + "\" is not a date-time of the form YYYY-MM-DD HH:MM:SS";
+            return false;
+        }
+        cell.value = engine::Value(engine::DateTime{d.jdn, ((h * 60 + m) * 60 + s) * 1000 + ms});
+        return true;
+    }
+    default:
+        error = "the field is of a type the tool does not know";
+        return false;
+    }
+}
+
+}  // namespace datatool

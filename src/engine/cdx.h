@@ -1,0 +1,163 @@
+#pragma once
+// The index file: a header page with the tag directory and the stamp of the table as of
+// the last write, then one B+tree per tag in fixed-size pages. Byte layout and the write
+// protocol: docs/table-engine.md, "The index file".
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+#include "engine/status.h"
+
+namespace engine::cdx {
+
+inline constexpr uint32_t kPageSize = 4096;
+inline constexpr char kMagic[8] = {'K', 'V', 'R', 'N', 'I', 'D', 'X', '1'};
+inline constexpr uint32_t kFormatVersion = 1;
+inline constexpr size_t kChecksumAt = kPageSize - 8;  // every page ends with its checksum
+inline constexpr size_t kMaxTags = 15;
+inline constexpr size_t kMaxExprLen = 115;
+inline constexpr size_t kMaxTagName = 10;
+inline constexpr int kMaxDepth = 32;
+
+// Header page (page 0). Its state (dirty mark, generation, stamp, page count, roots)
+// sits in the first sector with a checksum of its own, apart from the tag directory,
+// so that a write torn by a killed seat can damage only the state: a state whose
+// checksum fails reads as dirty, and the index is rebuilt from the directory.
+inline constexpr size_t kHdrMagic = 0;
+inline constexpr size_t kHdrVersion = 8;
+inline constexpr size_t kHdrPageSize = 12;
+inline constexpr size_t kStateAt = 16;
+inline constexpr size_t kHdrDirty = 16;
+inline constexpr size_t kHdrGeneration = 24;
+inline constexpr size_t kHdrStampCount = 32;
+inline constexpr size_t kHdrStampSize = 40;
+inline constexpr size_t kHdrStampMtime = 48;
+inline constexpr size_t kHdrStampDevice = 56;
+inline constexpr size_t kHdrStampInode = 64;
+inline constexpr size_t kHdrPageCount = 72;
+inline constexpr size_t kHdrRoots = 80;           // u32 per tag slot
+inline constexpr size_t kStateChecksum = 140;     // u64 over bytes kStateAt..140
+inline constexpr size_t kStateEnd = 148;
+inline constexpr size_t kHdrTagCount = 160;
+inline constexpr size_t kHdrTags = 192;
+inline constexpr size_t kTagSlot = 256;
+// Inside a tag slot.
+inline constexpr size_t kTagName = 0;      // 16 bytes, NUL-padded
+inline constexpr size_t kTagKeyType = 16;  // 1 text, 2 number
+inline constexpr size_t kTagKeyLen = 18;   // u16
+inline constexpr size_t kTagKey = 24;      // 116 bytes, NUL-padded
+inline constexpr size_t kTagFilter = 140;  // 116 bytes, NUL-padded
+// The directory's checksum, at kChecksumAt, covers bytes 0..kStateAt and kStateEnd..kChecksumAt.
+
+// Tree pages.
+inline constexpr uint8_t kLeaf = 1;
+inline constexpr uint8_t kInternal = 2;
+inline constexpr size_t kPgType = 0;
+inline constexpr size_t kPgTag = 1;
+inline constexpr size_t kPgCount = 2;  // u16
+inline constexpr size_t kPgNext = 4;   // u32, leaves: right sibling or 0
+inline constexpr size_t kPgPrev = 8;   // u32, leaves: left sibling or 0
+inline constexpr size_t kPgEntries = 16;
+
+// What the index knew of the table file when it was last written.
+struct Stamp {
+    uint32_t count = 0;
+    uint64_t size = 0;
+    int64_t mtime_ns = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+
+struct TagInfo {
+    std::string name, key, filter;
+    uint8_t key_type = 1;
+    uint16_t key_len = 0;
+    uint32_t root = 0;
+};
+
+struct Header {
+    bool dirty = false;
+    uint64_t generation = 0;
+    Stamp stamp;
+    uint32_t page_count = 1;
+    std::vector<TagInfo> tags;
+};
+
+using PageBuf = std::array<uint8_t, kPageSize>;
+
+uint64_t checksum(const uint8_t* page);
+Result<Header> read_header(File& file, const std::string& path);
+Status write_header(File& file, const Header& header, const std::string& path);
+
+// Three-way comparison of byte strings as unsigned bytes; a proper prefix sorts first.
+int compare(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen);
+
+// Entries are the key bytes followed by the record number, 4 bytes big-endian, so that
+// entries are unique and sort by key, then by record number.
+std::string make_entry(const std::string& key, uint32_t recno);
+uint32_t entry_recno(const std::string& entry);
+
+// One tag's tree inside an open index file. Holds no pages between calls: every
+// operation reads what it needs, so other seats' writes are seen.
+class Tree {
+public:
+    Tree(File& file, Header& header, size_t tag, const std::string& path);
+
+    struct Cursor {
+        bool valid = false;
+        uint32_t page = 0;
+        int index = 0;
+        PageBuf buf{};
+    };
+
+    size_t entry_len() const { return entry_len_; }
+    // The entry a valid cursor stands on.
+    std::string entry(const Cursor& c) const {
+        return std::string(reinterpret_cast<const char*>(&c.buf[kPgEntries + size_t(c.index) * entry_len_]), entry_len_);
+    }
+    // Inserting an entry that is there already changes nothing.
+    Status insert(const std::string& entry);
+    // Removing an entry that is not there reports the index as damaged.
+    Status remove(const std::string& entry);
+
+    Status seek_ge(const std::string& probe, Cursor& c);  // first entry >= probe
+    Status seek_lt(const std::string& probe, Cursor& c);  // last entry < probe
+    Status first(Cursor& c);
+    Status last(Cursor& c);
+    Status next(Cursor& c);
+    Status prev(Cursor& c);
+
+    // Checks every page of the tree: links, order, sizes. For damaged-file detection.
+    Status verify();
+
+private:
+    Status corrupt(const std::string& why) const;
+    Status read_page(uint32_t no, PageBuf& buf, uint8_t want_type = 0);
+    Status write_page(uint32_t no, PageBuf& buf);
+    size_t capacity(uint8_t type) const;
+    int child_slot(const PageBuf& p, const std::string& probe, bool strict) const;
+    Status descend(const std::string& probe, bool strict, PageBuf& leaf, uint32_t& leaf_no,
+                   std::vector<std::pair<uint32_t, int>>* path);
+    Status skip_empty_forward(Cursor& c);
+    Status skip_empty_backward(Cursor& c);
+    Status insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std::string sep, uint32_t right);
+    Status verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::string& last, bool& have_last,
+                       std::vector<uint32_t>& leaves);
+
+    File& file_;
+    Header& header_;
+    size_t tag_;
+    const std::string& path_;
+    size_t entry_len_;
+};
+
+// Writes a tag's tree of `n` sorted entries (flat, entry_len bytes each) into fresh pages
+// at the end of the file and points the tag at its root. Does not write the header.
+Status build_tree(File& file, Header& header, size_t tag, const std::vector<char>& sorted, size_t n,
+                  const std::string& path);
+
+}  // namespace engine::cdx

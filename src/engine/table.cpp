@@ -1,0 +1,704 @@
+// Opening a table, read sessions, navigation, reads and locks.
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "engine/table_impl.h"
+
+namespace engine {
+
+Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds > 0 ? seconds : 0);
+    for (;;) {
+        Status s = f.lock(offset, 1, kind, false);
+        if (s || s.code() != Code::in_use || std::chrono::steady_clock::now() >= deadline) return s;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+std::string index_path_for(FileSystem& fs, const std::string& table_path) {
+    // Same stem; the extension follows the case of the table's (".DBF" gives ".CDX").
+    std::string stem = table_path, ext;
+    const size_t slash = table_path.find_last_of("/\\");
+    const size_t dot = table_path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        stem = table_path.substr(0, dot);
+        ext = table_path.substr(dot + 1);
+    }
+    const bool upper = !ext.empty() && ext[0] >= 'A' && ext[0] <= 'Z';
+    const std::string first = stem + (upper ? ".CDX" : ".cdx");
+    const std::string other = stem + (upper ? ".cdx" : ".CDX");
+    if (!fs.exists(first) && fs.exists(other)) return other;
+    return first;
+}
+
+Table::Table() : impl_(std::make_unique<Impl>()) {}
+Table::~Table() = default;
+
+// ------------------------------------------------------------------ sessions
+
+Status Table::Impl::refresh_count() {
+    uint8_t h[12];
+    auto n = dbf->read_at(0, h, sizeof h);
+    if (!n) return n.status();
+    if (*n < sizeof h) return corrupt_table("the header is cut short");
+    const uint32_t c = dbf::get_u32(h + dbf::kOffCount);
+    if (c != count) {
+        auto size = dbf->size();
+        if (!size) return size.status();
+        if (uint64_t(layout.header_len) + uint64_t(c) * layout.record_len > *size)
+            return corrupt_table("the header counts " + std::to_string(c) + " records, beyond the end of the file");
+        layout.count = c;
+        count = c;
+    }
+    return Status::ok();
+}
+
+Result<cdx::Stamp> Table::Impl::stamp_now() {
+    auto fi = dbf->info();
+    if (!fi) return fi.status();
+    cdx::Stamp s;
+    s.count = count;
+    s.size = fi->size;
+    s.mtime_ns = fi->mtime_ns;
+    s.device = fi->identity.device;
+    s.inode = fi->identity.inode;
+    return s;
+}
+
+bool Table::Impl::index_current(const cdx::Header& h, const cdx::Stamp& s) const {
+    if (h.dirty || !(h.stamp == s) || h.tags.size() != tags.size()) return false;
+    for (size_t i = 0; i < tags.size(); ++i)
+        if (h.tags[i].name != tags[i].info.name || h.tags[i].key != tags[i].info.key ||
+            h.tags[i].filter != tags[i].info.filter)
+            return false;
+    return true;
+}
+
+Status Table::Impl::begin_read() {
+    if (!exclusive)
+        if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return s;
+    auto fail = [&](Status s) {
+        if (!exclusive) dbf->unlock(kLockWrite, 1);
+        return s;
+    };
+    if (auto s = refresh_count(); !s) return fail(s);
+    if (!has_index()) return Status::ok();
+    for (int pass = 0; pass < 2; ++pass) {
+        auto h = cdx::read_header(*cdx, cdx_path);
+        auto st = stamp_now();
+        if (!st) return fail(st.status());
+        if (h && index_current(*h, *st)) {
+            hdr = *h;
+            for (size_t i = 0; i < tags.size(); ++i) tags[i].info.root = hdr.tags[i].root;
+            return Status::ok();
+        }
+        if (pass == 1) break;
+        // Stale, dirty (a writer was killed) or damaged: rebuild under the write byte.
+        if (!exclusive) {
+            dbf->unlock(kLockWrite, 1);
+            if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+        }
+        if (auto s = refresh_count(); !s) return fail(s);
+        auto h2 = cdx::read_header(*cdx, cdx_path);
+        auto st2 = stamp_now();
+        if (!st2) return fail(st2.status());
+        if (!(h2 && index_current(*h2, *st2)))
+            if (auto s = rebuild_index(); !s) return fail(s);
+        if (!exclusive)
+            if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return fail(s);
+    }
+    return fail(Status::error(Code::corrupt, "index " + cdx_path + " cannot be brought up to date"));
+}
+
+void Table::Impl::end_read() {
+    if (!exclusive) dbf->unlock(kLockWrite, 1);
+}
+
+Status Table::Impl::repair_during_read() {
+    if (!exclusive) {
+        dbf->unlock(kLockWrite, 1);
+        if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+    }
+    Status s = refresh_count();
+    if (s) s = rebuild_index();
+    if (!exclusive) {
+        if (auto r = dbf->lock(kLockWrite, 1, LockKind::shared, true); !r && s) s = r;
+    }
+    return s;
+}
+
+Status Table::Impl::compile_tags(const std::vector<cdx::TagInfo>& infos, const dbf::Layout& l,
+                                 std::vector<Tag>& out) const {
+    out.clear();
+    for (const auto& info : infos) {
+        auto k = expr::compile_key(info.key, l, path);
+        if (!k) return k.status();
+        auto f = expr::compile_filter(info.filter, l, path);
+        if (!f) return f.status();
+        Tag t{info, *k, *f};
+        t.info.key_type = uint8_t(k->type());
+        t.info.key_len = uint16_t(k->length());
+        out.push_back(std::move(t));
+    }
+    return Status::ok();
+}
+
+std::string Table::Impl::entry_of(size_t tag, const std::string& record, uint32_t n) const {
+    std::string key;
+    tags[tag].key.eval(record.data(), key);
+    return cdx::make_entry(key, n);
+}
+
+Status Table::Impl::rebuild_index() {
+    if (!cdx) return Status::ok();
+    // One pass over the records gathers every tag's entries; each is sorted and written.
+    std::vector<std::vector<char>> flat(tags.size());
+    std::vector<size_t> counts(tags.size(), 0);
+    const size_t rl = layout.record_len;
+    const size_t per_chunk = std::max<size_t>(1, (1u << 20) / rl);
+    std::vector<char> chunk(per_chunk * rl);
+    std::string key;
+    for (uint32_t first = 1; first <= count; first += uint32_t(per_chunk)) {
+        const size_t n = std::min<size_t>(per_chunk, count - first + 1);
+        auto got = dbf->read_at(layout.header_len + uint64_t(first - 1) * rl, chunk.data(), n * rl);
+        if (!got) return got.status();
+        if (*got < n * rl) return corrupt_table("records cut short");
+        for (size_t i = 0; i < n; ++i) {
+            const char* r = chunk.data() + i * rl;
+            for (size_t t = 0; t < tags.size(); ++t) {
+                if (!tags[t].filter.eval(r)) continue;
+                tags[t].key.eval(r, key);
+                const std::string e = cdx::make_entry(key, uint32_t(first + i));
+                flat[t].insert(flat[t].end(), e.begin(), e.end());
+                ++counts[t];
+            }
+        }
+    }
+    cdx::Header h;
+    h.dirty = true;
+    h.generation = hdr.generation + 1;
+    h.page_count = 1;
+    for (auto& t : tags) h.tags.push_back(t.info);
+    if (auto s = cdx::write_header(*cdx, h, cdx_path); !s) return s;
+    if (auto s = cdx->truncate(cdx::kPageSize); !s) return s;
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const size_t elen = tags[t].key.length() + 4;
+        std::vector<uint32_t> idx(counts[t]);
+        for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        const char* base = flat[t].data();
+        std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+            return std::memcmp(base + size_t(a) * elen, base + size_t(b) * elen, elen) < 0;
+        });
+        std::vector<char> sorted(flat[t].size());
+        for (size_t i = 0; i < idx.size(); ++i) std::memcpy(sorted.data() + i * elen, base + size_t(idx[i]) * elen, elen);
+        std::vector<char>().swap(flat[t]);
+        if (auto s = cdx::build_tree(*cdx, h, t, sorted, counts[t], cdx_path); !s) return s;
+        tags[t].info.root = h.tags[t].root;
+    }
+    auto st = stamp_now();
+    if (!st) return st.status();
+    h.stamp = *st;
+    h.dirty = false;
+    if (auto s = cdx::write_header(*cdx, h, cdx_path); !s) return s;
+    hdr = h;
+    return Status::ok();
+}
+
+// ------------------------------------------------------------------ open, create, close
+
+Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOptions& options) {
+    std::unique_ptr<Table> t(new Table());
+    Impl& m = *t->impl_;
+    m.fs = options.fs ? options.fs : &FileSystem::os();
+    m.path = path;
+    m.exclusive = options.mode == OpenMode::exclusive;
+    m.retry = options.retry_seconds;
+
+    for (int attempt = 0;; ++attempt) {
+        auto f = m.fs->open(path, OpenFor::read_write, false);
+        if (!f) {
+            if (f.status().code() == Code::not_found) return Status::error(Code::not_found, "table not found: " + path);
+            return f.status();
+        }
+        Status s = lock_with_retry(**f, kLockOpen, m.exclusive ? LockKind::exclusive : LockKind::shared, m.retry);
+        if (!s) {
+            if (s.code() != Code::in_use) return s;
+            if (m.exclusive)
+                return Status::error(Code::access_denied, "table " + path + " is open at another seat; it cannot be had exclusively");
+            return Status::error(Code::in_use, "table " + path + " is in use by another seat");
+        }
+        // A pack or a structure change at another seat may have put a new file in place
+        // while we waited for the lock: then this handle holds the old one.
+        auto mine = (*f)->identity();
+        auto now = m.fs->identity(path);
+        if (!mine) return mine.status();
+        if (now && *now == *mine) {
+            m.dbf = std::move(*f);
+            break;
+        }
+        if (attempt + 1 >= kReopenAttempts) return Status::error(Code::io, "table " + path + " keeps being replaced");
+    }
+
+    auto size = m.dbf->size();
+    if (!size) return size.status();
+    std::vector<uint8_t> head(std::min<uint64_t>(*size, 4096));
+    auto got = m.dbf->read_at(0, head.data(), head.size());
+    if (!got) return got.status();
+    if (head.size() >= dbf::kFixedHeader) {
+        const size_t hl = dbf::get_u16(&head[dbf::kOffHeaderLen]);
+        if (hl > head.size() && hl <= *size) {
+            head.resize(hl);
+            got = m.dbf->read_at(0, head.data(), hl);
+            if (!got) return got.status();
+        }
+    }
+    auto layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
+    if (!layout) return layout.status();
+    m.layout = std::move(*layout);
+    m.count = m.layout.count;
+
+    m.cdx_path = index_path_for(*m.fs, path);
+    if (m.fs->exists(m.cdx_path)) {
+        auto c = m.fs->open(m.cdx_path, OpenFor::read_write, false);
+        if (!c) return c.status();
+        m.cdx = std::move(*c);
+        auto h = cdx::read_header(*m.cdx, m.cdx_path);
+        if (!h || !m.compile_tags(h->tags, m.layout, m.tags)) {
+            // The tag directory itself is unreadable: nothing to rebuild from, so the
+            // table opens as one without its index and the caller builds the tags.
+            m.index_missing = true;
+            m.tags.clear();
+        } else {
+            m.hdr = *h;
+        }
+    } else {
+        m.index_missing = true;
+    }
+    m.set_blank_record();
+    if (auto s = t->go_top(); !s) return s;
+    return t;
+}
+
+uint32_t Table::record_count() const { return impl_->count; }
+
+Status Table::close() {
+    if (!impl_->dbf) return Status::ok();
+    unlock();
+    impl_->cdx.reset();
+    impl_->dbf.reset();
+    return Status::ok();
+}
+
+const std::string& Table::path() const { return impl_->path; }
+bool Table::exclusive() const { return impl_->exclusive; }
+bool Table::index_missing() const { return impl_->index_missing; }
+uint8_t Table::codepage_mark() const { return impl_->layout.codepage; }
+const std::vector<FieldDef>& Table::fields() const { return impl_->layout.fields; }
+
+int Table::field_index(const std::string& name) const {
+    const auto& f = impl_->layout.fields;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (dbf::iequals(f[i].name, name)) return int(i);
+    return -1;
+}
+
+const FieldDef* Table::field(const std::string& name) const {
+    int i = field_index(name);
+    return i < 0 ? nullptr : &impl_->layout.fields[size_t(i)];
+}
+
+std::vector<TagDef> Table::tags() const {
+    std::vector<TagDef> out;
+    for (auto& t : impl_->tags) out.push_back({t.info.name, t.info.key, t.info.filter});
+    return out;
+}
+
+// ------------------------------------------------------------------ records and positions
+
+Status Table::Impl::read_record(uint32_t n, std::string& out) {
+    out.resize(layout.record_len);
+    auto got = dbf->read_at(layout.header_len + uint64_t(n - 1) * layout.record_len, out.data(), out.size());
+    if (!got) return got.status();
+    if (*got < out.size()) return corrupt_table("record " + std::to_string(n) + " is cut short");
+    return Status::ok();
+}
+
+void Table::Impl::set_blank_record() {
+    rec.assign(layout.record_len, ' ');
+    for (size_t i = 0; i < layout.fields.size(); ++i) dbf::blank(layout.fields[i], &rec[layout.offsets[i]]);
+}
+
+void Table::Impl::set_eof() {
+    eof = true;
+    bof = false;
+    recno = count + 1;
+    set_blank_record();
+    entry.clear();
+    if (order >= 0) entry = entry_of(size_t(order), rec, recno);
+}
+
+Status Table::Impl::land(uint32_t n) {
+    if (auto s = read_record(n, rec); !s) return s;
+    recno = n;
+    eof = bof = false;
+    if (order >= 0) entry = entry_of(size_t(order), rec, n);
+    return Status::ok();
+}
+
+Result<uint32_t> Table::Impl::next_live(uint32_t from, int dir) {
+    // Reads flags a block of records at a time; deleted runs can be long before a pack.
+    const size_t rl = layout.record_len;
+    const uint32_t block = uint32_t(std::max<size_t>(1, 65536 / rl));
+    std::vector<char> buf;
+    uint32_t n = from;
+    while (n >= 1 && n <= count) {
+        uint32_t lo = dir > 0 ? n : (n >= block ? n - block + 1 : 1);
+        uint32_t hi = dir > 0 ? std::min<uint32_t>(count, n + block - 1) : n;
+        buf.resize(size_t(hi - lo + 1) * rl);
+        auto got = dbf->read_at(layout.header_len + uint64_t(lo - 1) * rl, buf.data(), buf.size());
+        if (!got) return got.status();
+        if (*got < buf.size()) return corrupt_table("records cut short");
+        if (dir > 0) {
+            for (uint32_t k = lo; k <= hi; ++k)
+                if (buf[size_t(k - lo) * rl] != dbf::kDeleted) return k;
+            n = hi + 1;
+        } else {
+            for (uint32_t k = hi; k >= lo; --k)
+                if (buf[size_t(k - lo) * rl] != dbf::kDeleted) return k;
+            n = lo - 1;
+        }
+    }
+    return uint32_t(0);
+}
+
+Result<uint32_t> Table::Impl::live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, int dir) {
+    std::string r;
+    while (c.valid) {
+        const uint32_t n = cdx::entry_recno(tree.entry(c));
+        if (n < 1 || n > count)
+            return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
+        if (auto s = read_record(n, r); !s) return s;
+        if (r[0] != dbf::kDeleted) return n;
+        if (auto s = dir > 0 ? tree.next(c) : tree.prev(c); !s) return s;
+    }
+    return uint32_t(0);
+}
+
+Status Table::Impl::nav_top() {
+    Result<uint32_t> n = uint32_t(0);
+    if (order < 0) {
+        n = next_live(1, +1);
+    } else {
+        cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+        cdx::Tree::Cursor c;
+        if (auto s = tree.first(c); !s) return s;
+        n = live_from(tree, c, +1);
+    }
+    if (!n) return n.status();
+    if (*n == 0) {
+        set_eof();
+        bof = true;
+        return Status::ok();
+    }
+    return land(*n);
+}
+
+Status Table::Impl::nav_bottom() {
+    Result<uint32_t> n = uint32_t(0);
+    if (order < 0) {
+        n = next_live(count, -1);
+    } else {
+        cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+        cdx::Tree::Cursor c;
+        if (auto s = tree.last(c); !s) return s;
+        n = live_from(tree, c, -1);
+    }
+    if (!n) return n.status();
+    if (*n == 0) {
+        set_eof();
+        bof = true;
+        return Status::ok();
+    }
+    return land(*n);
+}
+
+Status Table::Impl::nav_skip(int64_t steps) {
+    if (steps == 0) return eof ? Status::ok() : land(recno);
+    const int dir = steps > 0 ? +1 : -1;
+    int64_t left = steps > 0 ? steps : -steps;
+    // From BOF forward starts at the top; from EOF backward at the bottom.
+    if (dir > 0 && eof) return Status::ok();
+    if ((dir > 0 && bof) || (dir < 0 && eof)) {
+        if (auto s = dir > 0 ? nav_top() : nav_bottom(); !s) return s;
+        if (eof && bof) return Status::ok();
+        --left;
+    }
+    if (dir < 0 && bof) return Status::ok();
+    if (order < 0) {
+        uint32_t n = recno;
+        for (; left > 0; --left) {
+            auto k = next_live(dir > 0 ? n + 1 : n - 1, dir);
+            if (!k) return k.status();
+            if (*k == 0) {
+                if (dir > 0) {
+                    set_eof();
+                } else {
+                    if (auto s = nav_top(); !s) return s;
+                    bof = true;
+                }
+                return Status::ok();
+            }
+            n = *k;
+        }
+        return land(n);
+    }
+    cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+    cdx::Tree::Cursor c;
+    const std::string here = entry;
+    if (dir > 0) {
+        if (auto s = tree.seek_ge(here, c); !s) return s;
+        if (c.valid && tree.entry(c) == here)
+            if (auto s = tree.next(c); !s) return s;
+    } else {
+        if (auto s = tree.seek_lt(here, c); !s) return s;
+    }
+    uint32_t n = 0;
+    for (; left > 0; --left) {
+        auto k = live_from(tree, c, dir);
+        if (!k) return k.status();
+        if (*k == 0) {
+            if (dir > 0) {
+                set_eof();
+            } else {
+                if (auto s = nav_top(); !s) return s;
+                bof = true;
+            }
+            return Status::ok();
+        }
+        n = *k;
+        if (left > 1)
+            if (auto s = dir > 0 ? tree.next(c) : tree.prev(c); !s) return s;
+    }
+    return land(n);
+}
+
+Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
+    cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+    cdx::Tree::Cursor c;
+    if (auto s = tree.seek_ge(probe, c); !s) return s;
+    std::string r;
+    while (c.valid) {
+        const std::string e = tree.entry(c);
+        if (std::memcmp(e.data(), probe.data(), match_len) != 0) break;
+        const uint32_t n = cdx::entry_recno(e);
+        if (n < 1 || n > count)
+            return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
+        if (auto s = read_record(n, r); !s) return s;
+        if (r[0] != dbf::kDeleted) {
+            if (auto s = land(n); !s) return s;
+            return true;
+        }
+        if (auto s = tree.next(c); !s) return s;
+    }
+    set_eof();
+    return false;
+}
+
+Status Table::set_order(const std::string& tag) {
+    Impl& m = *impl_;
+    if (tag.empty()) {
+        m.order = -1;
+        m.order_name.clear();
+        m.entry.clear();
+        return Status::ok();
+    }
+    for (size_t i = 0; i < m.tags.size(); ++i) {
+        if (dbf::iequals(m.tags[i].info.name, tag)) {
+            m.order = int(i);
+            m.order_name = m.tags[i].info.name;
+            m.entry = m.entry_of(i, m.rec, m.recno);
+            return Status::ok();
+        }
+    }
+    return Status::error(Code::not_found, "tag " + tag + " not found in " + m.cdx_path);
+}
+
+const std::string& Table::order() const { return impl_->order_name; }
+
+Status Table::go_top() {
+    return with_read(*impl_, [&] { return impl_->nav_top(); });
+}
+Status Table::go_bottom() {
+    return with_read(*impl_, [&] { return impl_->nav_bottom(); });
+}
+Status Table::skip(int64_t n) {
+    return with_read(*impl_, [&] { return impl_->nav_skip(n); });
+}
+
+Status Table::go_to(uint32_t n) {
+    Impl& m = *impl_;
+    return with_read(m, [&]() -> Status {
+        if (n < 1 || n > m.count) {
+            m.set_eof();
+            return Status::ok();
+        }
+        return m.land(n);
+    });
+}
+
+bool Table::bof() const { return impl_->bof; }
+bool Table::eof() const { return impl_->eof; }
+uint32_t Table::recno() const { return impl_->recno; }
+
+Result<bool> Table::seek(const std::string& prefix) {
+    Impl& m = *impl_;
+    if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
+    const auto& key = m.tags[size_t(m.order)].key;
+    if (key.type() == expr::KeyType::number)
+        return Status::error(Code::invalid, "tag " + m.order_name + " of " + m.path + " has number keys; seek a number");
+    if (prefix.size() > key.length()) {
+        return with_read(m, [&]() -> Result<bool> {
+            m.set_eof();
+            return false;
+        });
+    }
+    return with_read(m, [&] { return m.nav_seek(prefix, prefix.size()); });
+}
+
+Result<bool> Table::seek(const Value& v) {
+    Impl& m = *impl_;
+    if (v.is_text()) return seek(v.text());
+    if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
+    const auto& key = m.tags[size_t(m.order)].key;
+    if (key.type() != expr::KeyType::number)
+        return Status::error(Code::invalid, "tag " + m.order_name + " of " + m.path + " has text keys; seek a text");
+    double d;
+    if (v.is_number()) d = v.number();
+    else if (v.is_datetime()) d = v.datetime().jdn + v.datetime().ms / 86400000.0;
+    else if (v.is_date()) d = v.date().jdn;
+    else return Status::error(Code::invalid, "nothing to seek in " + m.path);
+    const std::string probe = expr::Key::encode_number(d);
+    return with_read(m, [&] { return m.nav_seek(probe, probe.size()); });
+}
+
+Result<uint32_t> Table::count() {
+    Impl& m = *impl_;
+    return with_read(m, [&]() -> Result<uint32_t> {
+        const size_t rl = m.layout.record_len;
+        const size_t per_chunk = std::max<size_t>(1, (1u << 20) / rl);
+        std::vector<char> chunk(per_chunk * rl);
+        std::vector<bool> live(size_t(m.count) + 1, false);
+        uint32_t total = 0;
+        for (uint32_t first = 1; first <= m.count; first += uint32_t(per_chunk)) {
+            const size_t n = std::min<size_t>(per_chunk, m.count - first + 1);
+            auto got = m.dbf->read_at(m.layout.header_len + uint64_t(first - 1) * rl, chunk.data(), n * rl);
+            if (!got) return got.status();
+            if (*got < n * rl) return m.corrupt_table("records cut short");
+            for (size_t i = 0; i < n; ++i)
+                if (chunk[i * rl] != dbf::kDeleted) {
+                    live[first + i] = true;
+                    ++total;
+                }
+        }
+        if (m.order < 0) return total;
+        // In a tag's order only the records the tag holds (its filter) count.
+        cdx::Tree tree(*m.cdx, m.hdr, size_t(m.order), m.cdx_path);
+        cdx::Tree::Cursor c;
+        if (auto s = tree.first(c); !s) return s;
+        uint32_t in_tag = 0;
+        while (c.valid) {
+            const uint32_t n = cdx::entry_recno(tree.entry(c));
+            if (n < 1 || n > m.count)
+                return Status::error(Code::corrupt, "index " + m.cdx_path + " is damaged: it names record " + std::to_string(n));
+            if (live[n]) ++in_tag;
+            if (auto s = tree.next(c); !s) return s;
+        }
+        return in_tag;
+    });
+}
+
+// ------------------------------------------------------------------ the current record
+
+bool Table::deleted() const { return !impl_->eof && impl_->rec[0] == dbf::kDeleted; }
+
+Result<Value> Table::get(int i) const {
+    const Impl& m = *impl_;
+    if (i < 0 || size_t(i) >= m.layout.fields.size())
+        return Status::error(Code::not_found, "no field number " + std::to_string(i) + " in " + m.path);
+    return dbf::decode(m.layout.fields[size_t(i)], m.rec.data() + m.layout.offsets[size_t(i)]);
+}
+
+Result<Value> Table::get(const std::string& name) const {
+    const int i = field_index(name);
+    if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + impl_->path);
+    return get(i);
+}
+
+Result<std::string> Table::get_raw(const std::string& name) const {
+    const Impl& m = *impl_;
+    const int i = field_index(name);
+    if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
+    return m.rec.substr(m.layout.offsets[size_t(i)], size_t(m.layout.fields[size_t(i)].length));
+}
+
+// ------------------------------------------------------------------ locks
+
+Status Table::lock_record() {
+    Impl& m = *impl_;
+    if (m.eof) return Status::error(Code::invalid, "no current record to lock in " + m.path);
+    if (!m.exclusive && m.locked_rec != m.recno) {
+        if (m.locked_rec) {
+            m.dbf->unlock(record_lock_byte(m.locked_rec), 1);
+            m.locked_rec = 0;
+        }
+        Status s = lock_with_retry(*m.dbf, record_lock_byte(m.recno), LockKind::exclusive, m.retry);
+        if (!s) {
+            if (s.code() == Code::in_use)
+                return Status::error(Code::record_in_use,
+                                     "record " + std::to_string(m.recno) + " of " + m.path + " is in use by another seat");
+            return s;
+        }
+        m.locked_rec = m.recno;
+    }
+    // The record as it is now, after another seat's last write.
+    return m.read_record(m.recno, m.rec);
+}
+
+Status Table::lock_header() {
+    Impl& m = *impl_;
+    if (m.exclusive || m.header_locked) return Status::ok();
+    Status s = lock_with_retry(*m.dbf, kLockHeader, LockKind::exclusive, m.retry);
+    if (!s) {
+        if (s.code() == Code::in_use)
+            return Status::error(Code::in_use, "table " + m.path + " is in use by another seat (its header is locked)");
+        return s;
+    }
+    m.header_locked = true;
+    return Status::ok();
+}
+
+Status Table::unlock() {
+    Impl& m = *impl_;
+    if (!m.dbf) return Status::ok();
+    Status out;
+    if (m.locked_rec) {
+        if (auto s = m.dbf->unlock(record_lock_byte(m.locked_rec), 1); !s) out = s;
+        m.locked_rec = 0;
+    }
+    if (m.header_locked) {
+        if (auto s = m.dbf->unlock(kLockHeader, 1); !s) out = s;
+        m.header_locked = false;
+    }
+    return out;
+}
+
+bool Table::record_locked() const {
+    const Impl& m = *impl_;
+    return !m.eof && (m.exclusive || m.locked_rec == m.recno);
+}
+
+void Table::set_retry(double seconds) { impl_->retry = seconds; }
+double Table::retry() const { return impl_->retry; }
+
+}  // namespace engine

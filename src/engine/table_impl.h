@@ -1,0 +1,120 @@
+#pragma once
+// The inside of a Table, shared by the files that implement it.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/cdx.h"
+#include "engine/dbf.h"
+#include "engine/expr.h"
+#include "engine/table.h"
+
+namespace engine {
+
+// Lock bytes, all on the table file's handle and far beyond any data
+// (docs/table-engine.md, "Locks").
+inline constexpr uint64_t kLockHeader = 0x7FFFFFFEull;        // appends
+inline constexpr uint64_t kLockOpen = 0x80000000ull;          // shared by shared opens, exclusive by exclusive ones
+inline constexpr uint64_t kLockWrite = 0x80000001ull;         // writers exclusive, readers shared
+inline uint64_t record_lock_byte(uint32_t recno) { return kLockHeader - recno; }
+
+inline constexpr int kReopenAttempts = 10;
+inline constexpr std::chrono::milliseconds kRetryPause{20};
+
+// Tries a lock without waiting, again and again until `seconds` have passed.
+Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds);
+std::string index_path_for(FileSystem& fs, const std::string& table_path);
+
+struct Table::Impl {
+    FileSystem* fs = nullptr;
+    std::string path, cdx_path;
+    std::unique_ptr<File> dbf, cdx;
+    bool exclusive = false;
+    bool index_missing = false;
+    dbf::Layout layout;
+    uint32_t count = 0;  // the header's record count as last read
+
+    struct Tag {
+        cdx::TagInfo info;
+        expr::Key key;
+        expr::Filter filter;
+    };
+    std::vector<Tag> tags;
+    cdx::Header hdr;  // as last read or written
+
+    int order = -1;
+    std::string order_name;
+    uint32_t recno = 1;
+    bool bof = false, eof = true;
+    std::string rec;    // the current record, or a blank one at EOF
+    std::string entry;  // where the current record stands in the controlling tag
+
+    uint32_t locked_rec = 0;
+    bool header_locked = false;
+    double retry = 0;
+    bool date_written = false;
+
+    bool has_index() const { return cdx && !index_missing; }
+
+    // Read and write sessions: one per engine call (docs/table-engine.md, "Write protocol").
+    Status begin_read();
+    void end_read();
+    Status begin_write();
+    Status end_write();
+    void abort_write();
+
+    Status refresh_count();
+    Result<cdx::Stamp> stamp_now();
+    bool index_current(const cdx::Header& h, const cdx::Stamp& s) const;
+    // Rebuilds every tag from the records; the caller holds the write byte exclusively
+    // (or the table exclusively).
+    Status rebuild_index();
+    // The index turned out damaged in the middle of a read: rebuild under the write byte.
+    Status repair_during_read();
+    Status compile_tags(const std::vector<cdx::TagInfo>& infos, const dbf::Layout& layout, std::vector<Tag>& out) const;
+
+    Status read_record(uint32_t n, std::string& out);
+    void set_blank_record();
+    void set_eof();
+    Status land(uint32_t n);  // makes record n current (reads it)
+    std::string entry_of(size_t tag, const std::string& record, uint32_t n) const;
+    Result<uint32_t> next_live(uint32_t from, int dir);  // record order; 0 when none
+    // Tag order: from the cursor on, the first live record in direction `dir`; 0 when none.
+    Result<uint32_t> live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, int dir);
+
+    Status nav_top();
+    Status nav_bottom();
+    Status nav_skip(int64_t n);
+    Result<bool> nav_seek(const std::string& probe, size_t match_len);
+
+    Status update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there);
+    Status replace_bytes(const std::vector<std::pair<int, std::string>>& changes);
+    Status write_flag(char flag);
+    Status replace_file(const std::string& new_path, std::unique_ptr<File> new_file, const dbf::Layout& new_layout,
+                        std::vector<Tag> new_tags);
+
+    void unlock_all_quietly();
+    Status corrupt_table(const std::string& why) const {
+        return Status::error(Code::corrupt, "table " + path + " is damaged: " + why);
+    }
+};
+
+inline const Status& status_of(const Status& s) { return s; }
+template <typename T>
+const Status& status_of(const Result<T>& r) { return r.status(); }
+
+// Runs an engine call inside a read session; repairs a damaged index once and retries.
+template <typename F>
+auto with_read(Table::Impl& t, F&& f) -> decltype(f()) {
+    if (auto s = t.begin_read(); !s) return s;
+    auto r = f();
+    if (!r.is_ok() && status_of(r).code() == Code::corrupt && t.has_index()) {
+        if (auto s = t.repair_during_read(); s) r = f();
+    }
+    t.end_read();
+    return r;
+}
+
+}  // namespace engine

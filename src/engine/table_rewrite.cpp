@@ -1,0 +1,365 @@
+// Creating and copying tables, and the exclusive work that rewrites one: pack, zap,
+// tags, structure changes. A rewrite goes to a new file that replaces the old one by
+// an atomic rename, so a failure or a killed seat leaves the old table as it was.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/table_impl.h"
+
+namespace engine {
+namespace {
+
+std::string temp_path(const std::string& path) { return path + ".new"; }
+
+Status need_exclusive(const Table::Impl& m, const char* what) {
+    if (m.exclusive) return Status::ok();
+    return Status::error(Code::access_denied, std::string("table ") + m.path + " must be open exclusively to " + what);
+}
+
+bool valid_tag_name(const std::string& n) {
+    if (n.empty() || n.size() > cdx::kMaxTagName) return false;
+    for (unsigned char c : n)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return !(n[0] >= '0' && n[0] <= '9');
+}
+
+// A new table file at `tmp`, held exclusively from its first byte on, so that no other
+// seat can open it between the rename and our taking it over.
+Result<std::unique_ptr<File>> start_new_file(FileSystem& fs, const std::string& tmp) {
+    auto f = fs.open(tmp, OpenFor::read_write, true);
+    if (!f) return f.status();
+    if (auto s = (*f)->lock(kLockOpen, 1, LockKind::exclusive, false); !s)
+        return Status::error(Code::in_use, "work file " + tmp + " is in use by another seat");
+    if (auto s = (*f)->truncate(0); !s) {
+        f->reset();
+        fs.remove(tmp);
+        return s;
+    }
+    return std::move(*f);
+}
+
+// Converts one field's bytes into another field's; refuses what would lose a value.
+Status convert_field(const FieldDef& from, const char* src, const FieldDef& to, char* dst, uint32_t recno,
+                     const std::string& path) {
+    auto refuse = [&](const std::string& why) {
+        return Status::error(Code::invalid, "record " + std::to_string(recno) + " of " + path + ": field " + to.name + " " + why);
+    };
+    const bool num_from = from.type == 'N' || from.type == 'F' || from.type == 'I';
+    const bool num_to = to.type == 'N' || to.type == 'F' || to.type == 'I';
+    if (from.type == 'C' && to.type == 'C') {
+        size_t used = size_t(from.length);
+        while (used > 0 && (src[used - 1] == ' ' || src[used - 1] == 0)) --used;
+        if (used > size_t(to.length)) return refuse("is too narrow for its text");
+        std::memset(dst, ' ', size_t(to.length));
+        std::memcpy(dst, src, std::min(size_t(from.length), size_t(to.length)));
+        return Status::ok();
+    }
+    if (num_from && num_to) {
+        const Value v = dbf::decode(from, src);
+        if ((from.type == 'N' || from.type == 'F') && dbf::is_empty(from, src) && src[from.length - 1] == ' ' &&
+            to.type != 'I') {
+            // A blank number stays blank.
+            std::memset(dst, ' ', size_t(to.length));
+            return Status::ok();
+        }
+        if (auto s = dbf::encode(to, v, dst, path); !s) return refuse("cannot hold " + std::to_string(v.number()));
+        return Status::ok();
+    }
+    if (from.type == to.type) {  // D, T, L
+        std::memcpy(dst, src, size_t(to.length));
+        return Status::ok();
+    }
+    if ((from.type == 'D' || from.type == 'T') && (to.type == 'D' || to.type == 'T'))
+        return dbf::encode(to, dbf::decode(from, src), dst, path);
+    return Status::error(Code::unsupported, "field " + to.name + " of " + path + " cannot change from type " +
+                                                std::string(1, from.type) + " to " + std::string(1, to.type));
+}
+
+}  // namespace
+
+Status Table::Impl::replace_file(const std::string& new_path, std::unique_ptr<File> new_file, const dbf::Layout& new_layout,
+                                 std::vector<Tag> new_tags) {
+    if (auto s = new_file->sync(); !s) return s;
+    if (auto s = fs->rename(new_path, path); !s) return s;
+    // From here on the new file is the table; the index follows it (a seat killed before
+    // the index is written leaves a stale stamp: the index is rebuilt at the next open).
+    unlock_all_quietly();
+    dbf = std::move(new_file);
+    layout = new_layout;
+    count = layout.count;
+    tags = std::move(new_tags);
+    if (cdx) {
+        if (auto s = rebuild_index(); !s) return s;
+    }
+    return Status::ok();
+}
+
+void Table::Impl::unlock_all_quietly() {
+    locked_rec = 0;
+    header_locked = false;
+}
+
+Status Table::create(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<TagDef>& tags,
+                     const CreateOptions& options) {
+    FileSystem& fs = options.fs ? *options.fs : FileSystem::os();
+    auto norm = dbf::normalise_fields(fields, path);
+    if (!norm) return norm.status();
+    if (fs.exists(path)) return Status::error(Code::invalid, "table " + path + " exists already");
+    // Check the tags before any file is written.
+    const dbf::Layout layout = dbf::layout_of(*norm, options.codepage_mark);
+    for (const auto& t : tags) {
+        if (!valid_tag_name(t.name)) return Status::error(Code::invalid, "tag name '" + t.name + "' is not valid for " + path);
+        if (auto k = expr::compile_key(t.key, layout, path); !k) return k.status();
+        if (auto f = expr::compile_filter(t.filter, layout, path); !f) return f.status();
+    }
+    const std::string tmp = temp_path(path);
+    {
+        auto f = start_new_file(fs, tmp);
+        if (!f) return f.status();
+        std::vector<uint8_t> bytes = dbf::build_header(*norm, options.codepage_mark, 0);
+        bytes.push_back(dbf::kEndOfFile);
+        if (auto s = (*f)->write_at(0, bytes.data(), bytes.size()); !s) {
+            fs.remove(tmp);
+            return s;
+        }
+        if (auto s = (*f)->sync(); !s) {
+            fs.remove(tmp);
+            return s;
+        }
+    }
+    // An index left behind by an earlier table of that name would describe other records.
+    if (auto s = fs.remove(index_path_for(fs, path)); !s) return s;
+    if (auto s = fs.rename(tmp, path); !s) {
+        fs.remove(tmp);
+        return s;
+    }
+    if (tags.empty()) return Status::ok();
+    OpenOptions o;
+    o.mode = OpenMode::exclusive;
+    o.fs = &fs;
+    auto t = Table::open(path, o);
+    if (!t) return t.status();
+    for (const auto& tag : tags)
+        if (auto s = (*t)->create_tag(tag); !s) return s;
+    return (*t)->close();
+}
+
+Status Table::copy_file(const std::string& from, const std::string& to, FileSystem* fsp) {
+    FileSystem& fs = fsp ? *fsp : FileSystem::os();
+    if (fs.exists(to)) return Status::error(Code::invalid, "table " + to + " exists already");
+    OpenOptions o;
+    o.fs = &fs;
+    auto src = Table::open(from, o);
+    if (!src) return src.status();
+    Impl& m = *(*src)->impl_;
+    // Under the write byte, so that the copy is the table as of one moment.
+    if (auto s = m.begin_read(); !s) return s;
+    const uint64_t len = m.layout.header_len + uint64_t(m.count) * m.layout.record_len;
+    std::vector<char> bytes(len);
+    auto got = m.dbf->read_at(0, bytes.data(), len);
+    m.end_read();
+    if (!got) return got.status();
+    if (*got < len) return m.corrupt_table("records cut short");
+    bytes.push_back(char(dbf::kEndOfFile));
+    const std::string tmp = temp_path(to);
+    {
+        auto f = start_new_file(fs, tmp);
+        if (!f) return f.status();
+        Status s = (*f)->write_at(0, bytes.data(), bytes.size());
+        if (s) s = (*f)->sync();
+        if (!s) {
+            fs.remove(tmp);
+            return s;
+        }
+    }
+    if (auto s = fs.rename(tmp, to); !s) {
+        fs.remove(tmp);
+        return s;
+    }
+    return Status::ok();
+}
+
+Status Table::create_tag(const TagDef& tag) {
+    Impl& m = *impl_;
+    if (auto s = need_exclusive(m, "build a tag"); !s) return s;
+    if (!valid_tag_name(tag.name)) return Status::error(Code::invalid, "tag name '" + tag.name + "' is not valid for " + m.path);
+    if (tag.key.size() > cdx::kMaxExprLen || tag.filter.size() > cdx::kMaxExprLen)
+        return Status::error(Code::unsupported, "tag " + tag.name + " of " + m.path + ": expression too long");
+    cdx::TagInfo info;
+    info.name = tag.name;
+    info.key = tag.key;
+    info.filter = tag.filter;
+    std::vector<Impl::Tag> one;
+    if (auto s = m.compile_tags({info}, m.layout, one); !s) return s;
+    if (!m.has_index()) {
+        auto c = m.fs->open(m.cdx_path, OpenFor::read_write, true);
+        if (!c) return c.status();
+        m.cdx = std::move(*c);
+        m.tags.clear();
+        m.hdr = cdx::Header{};
+        m.index_missing = false;
+    }
+    bool replaced = false;
+    for (auto& t : m.tags)
+        if (dbf::iequals(t.info.name, tag.name)) {
+            t = one[0];
+            replaced = true;
+        }
+    if (!replaced) {
+        if (m.tags.size() >= cdx::kMaxTags)
+            return Status::error(Code::unsupported, "index " + m.cdx_path + " holds " + std::to_string(cdx::kMaxTags) + " tags at most");
+        m.tags.push_back(one[0]);
+    }
+    if (auto s = m.refresh_count(); !s) return s;
+    if (auto s = m.rebuild_index(); !s) return s;
+    if (m.order >= 0) m.entry = m.entry_of(size_t(m.order), m.rec, m.recno);
+    return Status::ok();
+}
+
+Status Table::reindex() {
+    Impl& m = *impl_;
+    if (!m.has_index()) return Status::ok();
+    if (!m.exclusive)
+        if (auto s = m.dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+    Status s = m.refresh_count();
+    if (s) s = m.rebuild_index();
+    if (!m.exclusive) m.dbf->unlock(kLockWrite, 1);
+    return s;
+}
+
+Status Table::zap() {
+    Impl& m = *impl_;
+    if (auto s = need_exclusive(m, "empty it"); !s) return s;
+    uint8_t h[7];
+    dbf::stamp_today(h);
+    dbf::put_u32(h + 3, 0);
+    if (auto s = m.dbf->write_at(dbf::kOffUpdated, h, sizeof h); !s) return s;
+    m.count = 0;
+    m.layout.count = 0;
+    if (auto s = m.dbf->truncate(m.layout.header_len); !s) return s;
+    const char eof_mark = char(dbf::kEndOfFile);
+    if (auto s = m.dbf->write_at(m.layout.header_len, &eof_mark, 1); !s) return s;
+    if (m.has_index())
+        if (auto s = m.rebuild_index(); !s) return s;
+    m.set_eof();
+    m.bof = true;
+    return Status::ok();
+}
+
+Status Table::pack() {
+    Impl& m = *impl_;
+    if (auto s = need_exclusive(m, "pack it"); !s) return s;
+    if (auto s = m.refresh_count(); !s) return s;
+    std::vector<uint8_t> head(m.layout.header_len);
+    auto got = m.dbf->read_at(0, head.data(), head.size());
+    if (!got) return got.status();
+    if (*got < head.size()) return m.corrupt_table("the header is cut short");
+    const std::string tmp = temp_path(m.path);
+    auto nf = start_new_file(*m.fs, tmp);
+    if (!nf) return nf.status();
+    auto fail = [&](Status s) {
+        nf->reset();
+        m.fs->remove(tmp);
+        return s;
+    };
+    const size_t rl = m.layout.record_len;
+    const size_t per_chunk = std::max<size_t>(1, (1u << 20) / rl);
+    std::vector<char> in(per_chunk * rl), out;
+    uint64_t at = m.layout.header_len;
+    uint32_t kept = 0;
+    for (uint32_t first = 1; first <= m.count; first += uint32_t(per_chunk)) {
+        const size_t n = std::min<size_t>(per_chunk, m.count - first + 1);
+        auto r = m.dbf->read_at(m.layout.header_len + uint64_t(first - 1) * rl, in.data(), n * rl);
+        if (!r) return fail(r.status());
+        if (*r < n * rl) return fail(m.corrupt_table("records cut short"));
+        out.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (in[i * rl] != dbf::kDeleted) {
+                out.insert(out.end(), in.begin() + long(i * rl), in.begin() + long((i + 1) * rl));
+                ++kept;
+            }
+        if (auto s = (*nf)->write_at(at, out.data(), out.size()); !s) return fail(s);
+        at += out.size();
+    }
+    const char eof_mark = char(dbf::kEndOfFile);
+    if (auto s = (*nf)->write_at(at, &eof_mark, 1); !s) return fail(s);
+    dbf::stamp_today(&head[dbf::kOffUpdated]);
+    dbf::put_u32(&head[dbf::kOffCount], kept);
+    if (auto s = (*nf)->write_at(0, head.data(), head.size()); !s) return fail(s);
+    dbf::Layout nl = m.layout;
+    nl.count = kept;
+    std::vector<Impl::Tag> tags = m.tags;
+    if (auto s = m.replace_file(tmp, std::move(*nf), nl, std::move(tags)); !s) {
+        m.fs->remove(tmp);
+        return s;
+    }
+    return go_top();
+}
+
+Status Table::change_structure(const std::vector<FieldDef>& target) {
+    Impl& m = *impl_;
+    if (auto s = need_exclusive(m, "change its structure"); !s) return s;
+    auto norm = dbf::normalise_fields(target, m.path);
+    if (!norm) return norm.status();
+    if (auto s = m.refresh_count(); !s) return s;
+    dbf::Layout nl = dbf::layout_of(*norm, m.layout.codepage);
+    nl.count = m.count;
+    std::vector<Impl::Tag> tags;
+    if (m.has_index()) {
+        std::vector<cdx::TagInfo> infos;
+        for (auto& t : m.tags) infos.push_back(t.info);
+        if (auto s = m.compile_tags(infos, nl, tags); !s) return s;
+    }
+    std::vector<int> source(norm->size(), -1);
+    for (size_t i = 0; i < norm->size(); ++i) source[i] = field_index((*norm)[i].name);
+
+    const std::string tmp = temp_path(m.path);
+    auto nf = start_new_file(*m.fs, tmp);
+    if (!nf) return nf.status();
+    auto fail = [&](Status s) {
+        nf->reset();
+        m.fs->remove(tmp);
+        return s;
+    };
+    std::vector<uint8_t> head = dbf::build_header(*norm, m.layout.codepage, m.count);
+    if (auto s = (*nf)->write_at(0, head.data(), head.size()); !s) return fail(s);
+    const size_t orl = m.layout.record_len, nrl = nl.record_len;
+    const size_t per_chunk = std::max<size_t>(1, (1u << 20) / std::max(orl, nrl));
+    std::vector<char> in(per_chunk * orl), out(per_chunk * nrl);
+    for (uint32_t first = 1; first <= m.count; first += uint32_t(per_chunk)) {
+        const size_t n = std::min<size_t>(per_chunk, m.count - first + 1);
+        auto r = m.dbf->read_at(m.layout.header_len + uint64_t(first - 1) * orl, in.data(), n * orl);
+        if (!r) return fail(r.status());
+        if (*r < n * orl) return fail(m.corrupt_table("records cut short"));
+        for (size_t i = 0; i < n; ++i) {
+            const char* src = in.data() + i * orl;
+            char* dst = out.data() + i * nrl;
+            dst[0] = src[0];
+            for (size_t f = 0; f < norm->size(); ++f) {
+                const FieldDef& to = (*norm)[f];
+                char* d = dst + nl.offsets[f];
+                if (source[f] < 0) {
+                    // A new field: numbers start at 0, everything else blank.
+                    if (to.type == 'N' || to.type == 'F') dbf::encode(to, Value(0.0), d, m.path);
+                    else dbf::blank(to, d);
+                    continue;
+                }
+                const FieldDef& from = m.layout.fields[size_t(source[f])];
+                if (auto s = convert_field(from, src + m.layout.offsets[size_t(source[f])], to, d, uint32_t(first + i), m.path); !s)
+                    return fail(s);
+            }
+        }
+        if (auto s = (*nf)->write_at(nl.header_len + uint64_t(first - 1) * nrl, out.data(), n * nrl); !s) return fail(s);
+    }
+    const char eof_mark = char(dbf::kEndOfFile);
+    if (auto s = (*nf)->write_at(nl.header_len + uint64_t(m.count) * nrl, &eof_mark, 1); !s) return fail(s);
+    if (auto s = m.replace_file(tmp, std::move(*nf), nl, std::move(tags)); !s) {
+        m.fs->remove(tmp);
+        return s;
+    }
+    m.set_blank_record();
+    if (m.order >= 0 && size_t(m.order) >= m.tags.size()) m.order = -1;
+    return go_top();
+}
+
+}  // namespace engine

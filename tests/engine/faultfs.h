@@ -1,0 +1,37 @@
+#pragma once
+// A file system that fails, or kills the process, at the Nth change it is asked to make
+// (a write, a truncation, a rename), for crash and fault loops.
+
+#include <csignal>
+#include <string>
+
+#include "engine/platform.h"
+
+namespace enginetest {
+
+class FaultFs : public engine::FileSystem {
+public:
+    enum class Mode { fail, kill, torn_kill };
+
+    // Change number `n` (counted from 1) fails or kills; 0: never.
+    FaultFs(long n, Mode mode) : target_(n), mode_(mode) {}
+    long changes() const { return count_; }
+    bool hit() const { return hit_; }
+
+    // Returns true when this change is the one to fail (after acting on kill modes).
+    bool strike(engine::File* f, uint64_t offset, const void* data, size_t size);
+
+    engine::Result<std::unique_ptr<engine::File>> open(const std::string& path, engine::OpenFor mode, bool create) override;
+    bool exists(const std::string& path) override { return os().exists(path); }
+    engine::Result<engine::FileIdentity> identity(const std::string& path) override { return os().identity(path); }
+    engine::Status remove(const std::string& path) override;
+    engine::Status rename(const std::string& from, const std::string& to) override;
+
+private:
+    long target_;
+    Mode mode_;
+    long count_ = 0;
+    bool hit_ = false;
+};
+
+}  // namespace enginetest

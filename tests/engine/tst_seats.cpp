@@ -1,0 +1,247 @@
+// Several seats on one table. Within this process two opens are two seats; the other
+// tests run real processes (this binary again, see seats.h):
+//  - seat 2 asks for record 1, which seat 1 holds: refused with 109, then, waiting with
+//    the engine's retry, it gets the record once seat 1 lets go;
+//  - a seat killed while it holds a record and the header leaves both free;
+//  - four seats append 500 records each to one indexed table: 2,000 records, each found
+//    in every tag;
+//  - an exclusive open is refused (1705) while a seat has the table open shared, and a
+//    shared open (108) while a seat has it exclusively.
+#include <thread>
+
+#include "engine/table.h"
+#include "engine/workspace.h"
+#include "helpers.h"
+#include "seats.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+std::string make_distport(const TempDir& dir, int records) {
+    const std::string path = dir.file("distport.dbf");
+    EXPECT_OK(Table::create(path, distport_fields(), distport_tags()));
+    auto t = open_table(path);
+    for (int i = 0; i < records; ++i) {
+        char k[8];
+        std::snprintf(k, sizeof k, "K%03d", i);
+        add(*t, {{"kodp1", Value(k)}, {"kodp2", Value("AAAA")}, {"dist", Value(double(i))}});
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(SeatsInProcess, LocksAndOpenModesAreRefusedWithTheirNumbers) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 3);
+    auto a = open_table(path);
+    auto b = open_table(path);
+    ASSERT_OK(a->go_to(1));
+    ASSERT_OK(a->lock_record());
+    EXPECT_TRUE(a->record_locked());
+    ASSERT_OK(b->go_to(1));
+    Status s = b->lock_record();
+    EXPECT_EQ(s.errnum(), 109);
+    EXPECT_NE(s.message().find(path), std::string::npos);
+    EXPECT_FALSE(b->record_locked());
+    // Locking another record releases the first: one record lock per table and seat.
+    ASSERT_OK(a->go_to(2));
+    ASSERT_OK(a->lock_record());
+    ASSERT_OK(b->go_to(1));
+    EXPECT_OK(b->lock_record());
+    ASSERT_OK(b->go_to(2));
+    EXPECT_EQ(b->lock_record().errnum(), 109);
+    ASSERT_OK(a->unlock());
+    EXPECT_OK(b->lock_record());
+    ASSERT_OK(b->unlock());
+
+    // The header: an append at another seat is refused while it is held.
+    ASSERT_OK(a->lock_header());
+    EXPECT_EQ(b->append_blank().errnum(), 108);
+    EXPECT_EQ(b->record_count(), 3u) << "a refused append adds nothing";
+    ASSERT_OK(a->append_blank()) << "the seat that holds the header appends";
+    ASSERT_OK(a->unlock());
+    ASSERT_OK(b->append_blank());
+    EXPECT_EQ(b->record_count(), 5u) << "the count is the header's as it is now";
+
+    // Open modes.
+    OpenOptions ex;
+    ex.mode = OpenMode::exclusive;
+    auto refused = Table::open(path, ex);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.status().errnum(), 1705);
+    a.reset();
+    b.reset();
+    auto alone = Table::open(path, ex);
+    ASSERT_OK(alone);
+    EXPECT_TRUE((*alone)->record_locked()) << "an exclusive open counts as locked";
+    auto shared = Table::open(path);
+    ASSERT_FALSE(shared);
+    EXPECT_EQ(shared.status().errnum(), 108);
+}
+
+TEST(SeatsInProcess, TheRetryWaitsUntilTheOtherSeatLetsGo) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 2);
+    auto a = open_table(path);
+    auto b = open_table(path);
+    ASSERT_OK(a->go_to(2));
+    ASSERT_OK(a->lock_record());
+    ASSERT_OK(b->go_to(2));
+    b->set_retry(60);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        a->unlock();
+    });
+    EXPECT_OK(b->lock_record());
+    releaser.join();
+}
+
+TEST(SeatsInProcess, EveryOpenSeesAnotherSeatsWritesAtItsNextCall) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 2);
+    auto a = open_table(path);
+    auto b = open_table(path);
+    ASSERT_OK(b->set_order("dist12"));
+    ASSERT_OK(a->go_to(1));
+    ASSERT_OK(a->lock_record());
+    ASSERT_OK(a->replace("kodp1", Value("QQQQ")));
+    ASSERT_OK(a->unlock());
+    add(*a, {{"kodp1", Value("RRRR")}});
+    EXPECT_TRUE(*b->seek("QQQQ"));
+    EXPECT_TRUE(*b->seek("RRRR"));
+    EXPECT_EQ(b->record_count(), 3u);
+    ASSERT_OK(b->go_to(1));
+    ASSERT_OK(a->delete_record());  // a is on its appended record 3
+    ASSERT_OK(b->go_bottom());
+    EXPECT_EQ(b->recno(), 1u) << "QQQQ is last now that RRRR is deleted";
+}
+
+TEST(SeatsProcesses, ASeatWaitsForARecordHeldByAnotherProcess) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 3);
+    pid_t seat1 = spawn_seat({"hold-record", path, "1", dir.file("ready"), dir.file("release")});
+    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    auto t = open_table(path);
+    ASSERT_OK(t->go_to(1));
+    EXPECT_EQ(t->lock_record().errnum(), 109);
+    EXPECT_EQ(t->append_blank().errnum(), 108);
+    // The record can still be read while it is locked.
+    EXPECT_EQ(t->get("kodp1")->text(), "K000");
+    ASSERT_OK(t->go_to(2));
+    EXPECT_OK(t->lock_record()) << "other records are free";
+    ASSERT_OK(t->go_to(1));
+    touch(dir.file("release"));
+    t->set_retry(60);
+    EXPECT_OK(t->lock_record());
+    EXPECT_EQ(wait_seat(seat1), 0);
+}
+
+TEST(SeatsProcesses, AKilledSeatsLocksAreReleased) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 3);
+    pid_t seat1 = spawn_seat({"hold-record", path, "2", dir.file("ready"), dir.file("never")});
+    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    auto t = open_table(path);
+    ASSERT_OK(t->go_to(2));
+    EXPECT_EQ(t->lock_record().errnum(), 109);
+    kill_seat(seat1);
+    EXPECT_EQ(wait_seat(seat1), 128 + SIGKILL);
+    EXPECT_OK(t->lock_record());
+    EXPECT_OK(t->append_blank());
+}
+
+TEST(SeatsProcesses, FourSeatsAppendingLeaveEveryRecordInEveryTag) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 0);
+    constexpr int kSeats = 4, kEach = 500;
+    std::vector<pid_t> seats;
+    for (int s = 0; s < kSeats; ++s) seats.push_back(spawn_seat({"append", path, std::to_string(s), std::to_string(kEach)}));
+    for (pid_t p : seats) EXPECT_EQ(wait_seat(p), 0);
+    auto t = open_table(path);
+    EXPECT_EQ(t->record_count(), uint32_t(kSeats * kEach));
+    EXPECT_EQ(*t->count(), uint32_t(kSeats * kEach));
+    for (const char* tag : {"dist12", "dist21"}) EXPECT_EQ(walk(*t, tag).size(), size_t(kSeats * kEach)) << tag;
+    ASSERT_OK(t->set_order("dist12"));
+    for (int s = 0; s < kSeats; ++s)
+        for (int i = 0; i < kEach; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "S%03d%04d", s, i);
+            ASSERT_TRUE(*t->seek(key)) << key;
+            ASSERT_EQ(t->get("dist")->number(), i);
+        }
+    ASSERT_OK(t->set_order("dist21"));
+    ASSERT_TRUE(*t->seek("0499S003"));
+}
+
+TEST(SeatsProcesses, ExclusiveAndSharedOpensRefuseEachOther) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 1);
+    struct Case {
+        const char* holder;
+        OpenMode asked;
+        int errnum;
+    } cases[] = {{"shared", OpenMode::exclusive, 1705}, {"exclusive", OpenMode::shared, 108},
+                 {"exclusive", OpenMode::exclusive, 1705}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string ready = dir.file("ready" + std::to_string(n)), release = dir.file("release" + std::to_string(n));
+        ++n;
+        pid_t seat = spawn_seat({"hold-open", path, c.holder, ready, release});
+        ASSERT_TRUE(wait_for_file(ready));
+        OpenOptions o;
+        o.mode = c.asked;
+        auto t = Table::open(path, o);
+        ASSERT_FALSE(t) << c.holder;
+        EXPECT_EQ(t.status().errnum(), c.errnum) << c.holder;
+        touch(release);
+        EXPECT_EQ(wait_seat(seat), 0);
+        o.retry_seconds = 60;
+        EXPECT_OK(Table::open(path, o)) << "free again once the other seat closed it";
+    }
+    // Two shared seats are fine.
+    pid_t seat = spawn_seat({"hold-open", path, "shared", dir.file("r"), dir.file("go")});
+    ASSERT_TRUE(wait_for_file(dir.file("r")));
+    EXPECT_OK(Table::open(path));
+    touch(dir.file("go"));
+    EXPECT_EQ(wait_seat(seat), 0);
+}
+
+TEST(Workspace, AliasesDefaultToTheStemAndGiveWAreaWhenTaken) {
+    TempDir dir;
+    ASSERT_OK(Table::create(dir.file("terms.dbf"), {{"kod", 'C', 9, 0}}));
+    std::filesystem::create_directory(dir.path() / "other");
+    ASSERT_OK(Table::create(dir.file("other/terms.dbf"), {{"kod", 'C', 9, 0}}));
+    Workspace ws;
+    EXPECT_EQ(ws.lowest_free(11), 11);
+    auto a = ws.use(11, dir.file("terms.dbf"), {});
+    ASSERT_OK(a);
+    EXPECT_EQ(*a, "terms");
+    EXPECT_EQ(ws.lowest_free(11), 12);
+    auto b = ws.use(12, dir.file("other/terms.dbf"), {});
+    ASSERT_OK(b);
+    EXPECT_EQ(*b, "W12");
+    EXPECT_EQ(ws.area_of("TERMS"), 11);
+    ASSERT_OK(ws.select("Terms"));
+    EXPECT_EQ(ws.selected(), 11);
+    EXPECT_EQ(ws.current(), ws.table(11));
+    EXPECT_OK(ws.select(40)) << "an empty area may be selected";
+    EXPECT_EQ(ws.current(), nullptr);
+    EXPECT_EQ(ws.select("nosuch").code(), Code::not_found);
+    auto c = ws.use(13, dir.file("terms.dbf"), {}, "mine");
+    ASSERT_OK(c);
+    EXPECT_EQ(*c, "mine");
+    EXPECT_EQ(ws.use(14, dir.file("terms.dbf"), {}, "MINE").status().code(), Code::invalid);
+    EXPECT_EQ(ws.highest_free(), Workspace::kMaxArea);
+    ASSERT_OK(ws.close("terms"));
+    EXPECT_EQ(ws.table("terms"), nullptr);
+    EXPECT_EQ(ws.lowest_free(11), 11);
+}
+
+int main(int argc, char** argv) {
+    run_seat_if_asked(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
