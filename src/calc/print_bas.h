@@ -5,7 +5,8 @@
 // Every value is text, already formatted by the writer.
 //
 // The table lives in the temporary directory under "P" + a time-of-day name, opened
-// exclusively; it is closed and its files deleted when the object goes.
+// exclusively; it is closed and its files deleted when the object goes. Its fields and
+// the estimate printout's lines are listed in printout.md.
 
 #include <array>
 #include <functional>

@@ -240,6 +240,8 @@ void list_route::calc_route(int start_i, const std::string& a_d) {
     if (n == 0 || start_i < 1 || start_i > n) return;
     auto& ctx = est_.context();
     Laytime lt(ctx);
+    // Every leg looks up its distance: the table stays open for the whole run.
+    estimate::TablePtr distances = ctx.tables ? ctx.tables->open("DISTPORT") : nullptr;
     const bool cal = calendar_mode();
     const double sb1 = est_.voy.number("z_sb1");
     const char mode = a_d.empty() ? 'S' : a_d[0];

@@ -48,8 +48,11 @@ void list_route::set_port(const std::string& code, const std::string& name) {
 }
 
 void list_route::valid_stat(const std::string& stat_in) {
-    if (selected_ < 1) return;
-    const std::string stat = to_upper(stat_in.substr(0, 1));
+    if (selected_ < 1 || !stat_enabled()) return;
+    std::string stat = to_upper(stat_in.substr(0, 1));
+    if (stat.empty()) stat = " ";
+    // Load and discharge ports are made in the Cargo window, never here.
+    if (stat != " " && stat != "C" && stat != "B" && stat != "T") return;
     rows_[static_cast<size_t>(selected_ - 1)][kColStat] = stat;
     fields_.stat = stat;
     if (!store_fields(selected_, {{"stat", Value(stat)}})) return;

@@ -287,3 +287,23 @@ TEST(LaytimeListTest, CalendarModeCountsTheDates) {
     LaytimeList l = laytime_list(*seat.est, "C");
     EXPECT_EQ(l.ListDS[0][2], "  1.167 /   3.000");
 }
+
+TEST(Results, LaytimeThatCannotBeWorkedOut) {
+    CalcSeat seat;
+    seat.voy({{"z_cal_ds", "D"}});
+    // An unknown rate unit gives no allowed days; unknown terms give no counted days; the
+    // estimated days are the port days all the same.
+    seat.point(1, {{"stat", "L"}, {"dsport", 2.5}, {"qty", 1000.0}, {"unit", "MT"}, {"ldrate", 500.0},
+                   {"ldred", "XX/D"}, {"lterm", "NOSUCH"}});
+    seat.point(2, {{"stat", "D"}, {"dsport", 1.25}, {"qty", 1000.0}, {"unit", "MT"}, {"ldrate", 500.0},
+                   {"ldred", "MT/D"}, {"lterm", ""}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.allowed_load, 0);
+    EXPECT_EQ(r.totals.counted_load, 0);
+    EXPECT_EQ(r.totals.estim_load, 2.5);
+    EXPECT_EQ(r.totals.allowed_disch, 2);
+    EXPECT_EQ(r.totals.counted_disch, 0);
+    EXPECT_EQ(r.totals.estim_disch, 1.25);
+    EXPECT_EQ(r.totals.total_days, 3.75);
+}

@@ -242,4 +242,25 @@ TEST_F(RouteFields, ARowWhosePointIsGoneStoresNothing) {
     EXPECT_EQ(route(est())[1].number("dsport"), 0);
 }
 
+TEST_F(RouteFields, TheStatusFieldMakesNoLoadOrDischargePorts) {
+    set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L"}, {.mport = B, .cport = "ANTWERP", .stat = "T"}});
+    list_route list(est());
+    list.refresh_list(false);
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {{"b", "B"}, {"L", "B"}, {"D", "B"}, {"X", "B"}, {"T", "T"}, {"", " "}, {"C", "C"}};
+    list.select(2);
+    for (const auto& k : cases) {
+        list.valid_stat(k.typed);
+        EXPECT_EQ(route(est())[1].text("stat"), k.stored) << "typed " << k.typed;
+    }
+    // A load port's status is not the Route window's to change.
+    list.select(1);
+    EXPECT_FALSE(list.stat_enabled());
+    list.valid_stat("T");
+    EXPECT_EQ(route(est())[0].text("stat"), "L");
+}
+
 }  // namespace

@@ -52,9 +52,14 @@ public:
             EXPECT_TRUE(st) << t.file << ": " << st.message();
         }
     }
+    // An installation another process of the test laid out; it stays when this one goes.
+    struct Existing {
+        fs::path root;
+    };
+    explicit Installation(Existing e) : root(e.root), data_dir(root / "CLASS"), tmp_dir(root / "TMP"), owner_(false) {}
     ~Installation() {
         std::error_code ec;
-        fs::remove_all(root, ec);
+        if (owner_) fs::remove_all(root, ec);
     }
 
     std::string path(const std::string& file) const { return (data_dir / file).string(); }
@@ -102,6 +107,9 @@ public:
     }
 
     fs::path root, data_dir, tmp_dir;
+
+private:
+    bool owner_ = true;
 };
 
 // A seat: the access layer, the scripted person and the current estimate.

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "estimate/estimate_fixture.h"
 #include "estimate/layouts.h"
@@ -240,5 +243,64 @@ TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
     EXPECT_EQ(stored[0].number("dem"), 1500);
     EXPECT_EQ(calc::trim(stored[0].text("name_est")), "OLD ONE");
 }
+
+// Two seats as two processes on one installation. The test re-runs its own binary as the
+// other seat:
+//   1. the other seat starts with the stem 3780525, adds a port to its route and says so;
+//   2. this seat starts in the same hundredth (the same stem) and must take another name;
+//   3. the other seat is told to look again: its route must be as it left it.
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool wait_for_file(const std::filesystem::path& p) {
+    for (int i = 0; i < 600 && !std::filesystem::exists(p); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(p);
+}
+
+TEST(CurrentEstimateSeats, OtherSeat) {
+    if (std::string(env("KOVRAN_SEAT_ROOT")).empty()) GTEST_SKIP() << "run by TwoProcessesInTheSameHundredth";
+    const std::filesystem::path root = env("KOVRAN_SEAT_ROOT");
+    Installation inst(Installation::Existing{root});
+    Seat seat(inst);
+    seat.est->name_tmp = [] { return std::string("3780525"); };
+    seat.start();
+    ASSERT_EQ(seat.est->est_file(), "E3780525");
+    append_point(seat.est->tmp_est(), 2, "D", "ANTWERP");
+    std::ofstream(root / "ready") << "1";
+    ASSERT_TRUE(wait_for_file(root / "go"));
+    auto points = rows(seat.est->tmp_est());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(calc::trim(points[1].text("cport")), "ANTWERP");
+}
+
+#ifndef _WIN32
+TEST(CurrentEstimateSeats, TwoProcessesInTheSameHundredth) {
+    Installation inst;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cmd = "KOVRAN_SEAT_ROOT='" + inst.root.string() + "' '" + self +
+                            "' --gtest_filter=CurrentEstimateSeats.OtherSeat > '" +
+                            (inst.root / "seat.log").string() + "' 2>&1";
+    int rc = -1;
+    std::thread other([&] { rc = std::system(cmd.c_str()); });
+    const bool ready = wait_for_file(inst.root / "ready");
+    if (ready) {
+        Seat seat(inst);
+        seat.est->name_tmp = [] { return std::string("3780525"); };
+        seat.start();
+        EXPECT_NE(seat.est->est_file(), "E3780525");
+        EXPECT_EQ(rows(seat.est->tmp_est()).size(), 1u);
+    }
+    std::ofstream(inst.root / "go") << "1";
+    other.join();
+    ASSERT_TRUE(ready) << "the other seat did not start";
+    std::ifstream log(inst.root / "seat.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+}
+#endif
 
 }  // namespace
