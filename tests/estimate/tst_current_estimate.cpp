@@ -244,6 +244,37 @@ TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
     EXPECT_EQ(calc::trim(stored[0].text("name_est")), "OLD ONE");
 }
 
+TEST(Record, CopiesFieldByFieldByName) {
+    // A stored table of another version: one field fewer, one more, names in other case.
+    Installation inst;
+    const std::string path = (inst.tmp_dir / "OTHER.DBF").string();
+    ASSERT_TRUE(engine::Table::create(path, {{"KOD_EST", 'C', 4, 0}, {"Z_SL1", 'N', 5, 1}, {"later", 'C', 5, 0}}));
+    auto t = engine::Table::open(path);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE((*t)->append_blank());
+
+    estimate::Record voy(estimate::voy_fields());
+    voy.set("kod_est", Value(std::string("\x10\x11\x12\x13")));
+    voy.set("z_sl1", Value(13.5));
+    voy.set("z_sb1", Value(14.0));
+    EXPECT_FALSE(voy.set("no_such", Value(1.0)));
+    ASSERT_TRUE(voy.write_to(**t));
+    auto back = estimate::Record::from_table(**t);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text("kod_est"), std::string("\x10\x11\x12\x13"));
+    EXPECT_EQ(back->number("Z_SL1"), 13.5);
+    EXPECT_FALSE(back->has("z_sb1"));
+
+    estimate::Record copy(estimate::voy_fields());
+    copy.set("z_sb1", Value(12.0));
+    copy.assign_from(*back);
+    EXPECT_EQ(copy.number("z_sl1"), 13.5);
+    EXPECT_EQ(copy.number("z_sb1"), 12);  // not in the other table: kept
+    EXPECT_FALSE(copy.has("later"));
+    EXPECT_TRUE(copy.get("later").is_null());
+    ASSERT_TRUE((*t)->close());
+}
+
 // Two seats as two processes on one installation. The test re-runs its own binary as the
 // other seat:
 //   1. the other seat starts with the stem 3780525, adds a port to its route and says so;
