@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "calc/field.h"
 #include "calc/numbers.h"
 #include "estimate/current_estimate.h"
 
@@ -144,12 +145,12 @@ engine::Status print_bas::zap_print_rp() { return table_->zap(); }
 PrintLine print_bas::current() {
     PrintLine l;
     if (table_->eof()) return l;
-    l.id = rtrim(table_->get("id")->text());
-    l.nm = table_->get("nm")->integer();
-    l.zag = rtrim(table_->get("zag")->text());
-    l.amo = rtrim(table_->get("amo")->text());
-    for (int i = 0; i < 10; ++i) l.t[static_cast<size_t>(i)] = rtrim(table_->get(kTextCols[i])->text());
-    l.text = rtrim(table_->get("text")->text());
+    l.id = rtrim(field(*table_, "id").text());
+    l.nm = field(*table_, "nm").integer();
+    l.zag = rtrim(field(*table_, "zag").text());
+    l.amo = rtrim(field(*table_, "amo").text());
+    for (int i = 0; i < 10; ++i) l.t[static_cast<size_t>(i)] = rtrim(field(*table_, kTextCols[i]).text());
+    l.text = rtrim(field(*table_, "text").text());
     return l;
 }
 

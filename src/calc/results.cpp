@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/field.h"
 #include "calc/numbers.h"
 #include "calc/roe.h"
 #include "estimate/layouts.h"
@@ -12,8 +13,8 @@ namespace {
 
 using engine::Table;
 
-std::string str(const Table& t, const char* f) { return t.get(f)->text(); }
-double num(const Table& t, const char* f) { return t.get(f)->number(); }
+std::string str(const Table& t, const char* f) { return field(t, f).text(); }
+double num(const Table& t, const char* f) { return field(t, f).number(); }
 
 // The route and cargo tables are always read in point order; the caller's position stays.
 template <typename Fn>
@@ -94,6 +95,7 @@ std::string print_port_name(const std::string& cport) {
 
 std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
     std::vector<RoutePoint> out;
+    if (!est.has_tables()) return out;
     for_each_record(est.tmp_est(), [&](Table& t) {
         RoutePoint p;
         p.cport = str(t, "cport");
@@ -104,15 +106,15 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
         p.unit = str(t, "unit");
         p.ldred = str(t, "ldred");
         p.lterm = str(t, "lterm");
-        p.isl = t.get("isl")->logical();
+        p.isl = field(t, "isl").logical();
         p.dist = num(t, "dist");
         p.dssea = num(t, "dssea");
         p.dsport = num(t, "dsport");
         p.pexp_am = num(t, "pexp_am");
         p.qty = num(t, "qty");
         p.ldrate = num(t, "ldrate");
-        p.arr = t.get("arr")->datetime();
-        p.dep = t.get("dep")->datetime();
+        p.arr = field(t, "arr").datetime();
+        p.dep = field(t, "dep").datetime();
         out.push_back(std::move(p));
     });
     return out;
@@ -120,9 +122,10 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
 
 std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est) {
     std::vector<CargoLine> out;
+    if (!est.has_tables()) return out;
     for_each_record(est.tmp_cargo(), [&](Table& t) {
         CargoLine c;
-        c.num_point = t.get("num_point")->integer();
+        c.num_point = field(t, "num_point").integer();
         c.ccarg = str(t, "ccarg");
         c.cunit = str(t, "cunit");
         c.frtcur = trim(str(t, "frtcur"));

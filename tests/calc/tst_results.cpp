@@ -121,7 +121,9 @@ TEST(Results, ExtraDaysBurnLadenAndPortRates) {
 
 TEST(Results, CanalAndOtherCalls) {
     CalcSeat seat;
-    seat.point(1, {{"stat", "L"}, {"dsport", 2.0}, {"pexp_am", 1000.0}, {"pexp_cur", "USD"}});
+    // A Cyrillic port name (Windows-1251 bytes) takes its case in the port-cost list too.
+    seat.point(1, {{"cport", "\xCD\xCE\xC2\xCE\xD0\xCE\xD1\xD1\xC8\xC9\xD1\xCA"}, {"stat", "L"},
+                   {"dsport", 2.0}, {"pexp_am", 1000.0}, {"pexp_cur", "USD"}});
     seat.point(2, {{"stat", "C"}, {"dsport", 1.5}, {"pexp_am", 80000.0}, {"pexp_cur", "USD"}});
     seat.point(3, {{"stat", "T"}, {"dsport", 0.5}, {"pexp_am", 700.0}, {"pexp_cur", "USD"}});
     seat.point(4, {{"stat", ""}, {"dsport", 0.25}, {"pexp_am", 300.0}, {"pexp_cur", "USD"}});
@@ -132,6 +134,7 @@ TEST(Results, CanalAndOtherCalls) {
     EXPECT_EQ(r.totals.other_days, 0.75);
     EXPECT_EQ(r.totals.port_costs, 2000);
     EXPECT_EQ(r.totals.estim_load, 2);
+    EXPECT_EQ(r.results.ListPortCost[0][0], "\xCD\xEE\xE2\xEE\xF0\xEE\xF1\xF1\xE8\xE9\xF1\xEA        ");
 }
 
 TEST(Results, CurrenciesAtTheEstimatesRates) {
