@@ -156,7 +156,9 @@ bool EstimateStore::save_as() {
         auto found = st ? headers->seek(calc::pad_right(name, width)) : engine::Result<bool>(st);
         if (!found) return failed("Voyage " + first20(name) + " Can't Be Saved", found.status());
         if (*found) {
-            code = headers->get_raw(kCodeField) ? *headers->get_raw(kCodeField) : code;
+            auto stored = headers->get_raw(kCodeField);
+            if (!stored) return failed("Voyage " + first20(name) + " Can't Be Saved", stored.status());
+            code = *stored;
         } else {
             code = new_name_ ? new_name_("ESTP") : "";
             if (code.size() != kCode) return failed("Voyage " + first20(name) + " Can't Be Saved: no code", {});
