@@ -179,13 +179,20 @@ void kovran::shownavtoolbar() {
 void kovran::apply_window_size() {
     if (!user_) return;
     QSize maximised(1024, 768);
+    QRect available(QPoint(0, 0), maximised);
+    QSize frame(0, 0);
     if (QScreen* screen = main_->screen()) {
-        const QSize frame = main_->frameGeometry().size() - main_->size();
-        maximised = screen->availableGeometry().size() - frame;
+        frame = main_->frameGeometry().size() - main_->size();
+        available = screen->availableGeometry();
+        maximised = available.size() - frame;
     }
     const WindowSize size = user_->start_size({maximised.width(), maximised.height()});
     main_->showNormal();
     main_->resize(size.width, size.height);
+    // A window of the maximised size is of no use hanging off the screen where the
+    // window manager happened to put it.
+    const QRect wanted(main_->pos(), QSize(size.width, size.height) + frame);
+    if (!available.contains(wanted)) main_->move(available.topLeft());
 }
 
 void kovran::define_edit_popup() {
