@@ -273,6 +273,16 @@ private slots:
         QCOMPARE(user.values().number("usr_scr_height").value_or(0), double(k->main_window()->height()));
     }
 
+    void ctrl_q_ends_without_a_question() {
+        make();
+        QVERIFY(k->start());
+        k->main_window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(k->main_window()));
+        QTest::keyClick(k->main_window(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(ui->messages.empty());
+        QCOMPARE(loop_ended, 1);
+    }
+
     void close_box_and_toolbar_exit_ask_and_no_keeps_everything_data() {
         QTest::addColumn<bool>("toolbar");
         QTest::newRow("close box") << false;
