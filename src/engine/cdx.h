@@ -151,7 +151,7 @@ private:
     File& file_;
     Header& header_;
     size_t tag_;
-    const std::string& path_;
+    std::string path_;
     size_t entry_len_;
 };
 
