@@ -280,6 +280,16 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         }
     }
     auto layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
+    if (!layout && layout.status().code() == Code::corrupt) {
+        // Another seat may have appended between our look at the size and our reading
+        // of the header: the file only grows before its count does, so look again.
+        auto now = m.dbf->size();
+        if (!now) return now.status();
+        file_size = *now;
+        got = m.dbf->read_at(0, head.data(), head.size());
+        if (!got) return got.status();
+        layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
+    }
     if (!layout) return layout.status();
     m.layout = std::move(*layout);
     m.count = m.layout.count;
