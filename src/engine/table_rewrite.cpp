@@ -181,6 +181,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
 
 Status Table::create_tag(const TagDef& tag) {
     Impl& m = *impl_;
+    m.settle();
     if (auto s = need_exclusive(m, "build a tag"); !s) return s;
     if (!valid_tag_name(tag.name)) return Status::error(Code::invalid, "tag name '" + tag.name + "' is not valid for " + m.path);
     if (tag.key.size() > cdx::kMaxExprLen || tag.filter.size() > cdx::kMaxExprLen)
