@@ -95,6 +95,7 @@ Result<bool> Table::Impl::quick_check() {
 
 Status Table::Impl::begin_read() {
     scratch_n = 0;
+    if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
         if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return s;
     auto fail = [&](Status s) {
@@ -328,6 +329,8 @@ Status Table::close() {
     unlock();
     impl_->cdx.reset();
     impl_->dbf.reset();
+    impl_->pending_top = false;
+    impl_->set_eof();
     return Status::ok();
 }
 
@@ -559,7 +562,7 @@ Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
 }
 
 void Table::Impl::settle() {
-    if (!pending_top) return;
+    if (!pending_top || !dbf) return;
     pending_top = false;
     const int o = order;
     order = -1;
@@ -734,6 +737,7 @@ Result<std::string> Table::get_raw(const std::string& name) const {
 
 Status Table::lock_record() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     m.settle();
     if (m.eof) return Status::error(Code::invalid, "no current record to lock in " + m.path);
     if (!m.exclusive && m.locked_rec != m.recno) {
@@ -756,6 +760,7 @@ Status Table::lock_record() {
 
 Status Table::lock_header() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive || m.header_locked) return Status::ok();
     Status s = lock_with_retry(*m.dbf, kLockHeader, LockKind::exclusive, m.retry);
     if (!s) {

@@ -12,6 +12,7 @@ namespace {
 std::string temp_path(const std::string& path) { return path + ".new"; }
 
 Status need_exclusive(const Table::Impl& m, const char* what) {
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive) return Status::ok();
     return Status::error(Code::access_denied, std::string("table ") + m.path + " must be open exclusively to " + what);
 }
@@ -219,6 +220,7 @@ Status Table::create_tag(const TagDef& tag) {
 
 Status Table::reindex() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (!m.has_index()) return Status::ok();
     if (!m.exclusive)
         if (auto s = m.dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;

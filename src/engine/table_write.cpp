@@ -10,6 +10,7 @@ namespace engine {
 
 Status Table::Impl::begin_write() {
     scratch_n = 0;
+    if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
         if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
     auto fail = [&](Status s) {

@@ -522,4 +522,12 @@ TEST(TableFiles, ATableWithoutIndexOpensInRecordOrder) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("ports.cdx")));
     auto again = open_table(path);
     EXPECT_EQ(again->tags().size(), 2u);
+    // A closed table refuses every call and does not crash.
+    ASSERT_OK(again->close());
+    EXPECT_EQ(again->go_top().code(), Code::invalid);
+    EXPECT_EQ(again->append_blank().code(), Code::invalid);
+    EXPECT_EQ(again->lock_record().code(), Code::invalid);
+    EXPECT_FALSE(again->seek("A").is_ok());
+    EXPECT_TRUE(again->eof());
+    EXPECT_OK(again->close());
 }
