@@ -413,7 +413,12 @@ void kovran::helpcall() {
     const std::string help = join_path(join_path(trim(settings_.text("spr_soft")), "HELP"), "kovran.html");
     if (!file_exists(help)) return;
     // Opened by the desktop's browser; the program does not wait for it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q(help)));
+    if (setup_.open_help) setup_.open_help(q(help));
+    else QDesktopServices::openUrl(QUrl::fromLocalFile(q(help)));
+}
+
+void kovran::refresh_win(const std::string& what) {
+    if (estimate_ops.refresh_win) estimate_ops.refresh_win(what);
 }
 
 QIcon kovran::picture(const std::string& file, const std::string& disabled_file,
