@@ -47,6 +47,14 @@ bool build_tables() {
     const std::string dbf = fixture_dir() + "/distport.dbf";
     const std::string db = fixture_dir() + "/distport.sqlite";
     const auto codes = port_codes();
+    // A fixture left by an engine of another format is built again.
+    if (fs::exists(dbf)) {
+        auto t = engine::Table::open(dbf);
+        if (!t || (*t)->index_missing() || (*t)->record_count() != kPorts * kPorts) {
+            fs::remove(dbf);
+            fs::remove(fixture_dir() + "/distport.cdx");
+        }
+    }
     if (!fs::exists(dbf)) {
         std::cerr << "building " << dbf << " (once) ..." << std::endl;
         const auto layout = *data::catalogue_entry("DISTPORT");
@@ -131,6 +139,32 @@ void BM_CatalogueLookup(benchmark::State& state) {
     }
 }
 
+// The same lookup on the engine alone, to show what the catalogue adds.
+void BM_EngineLookup(benchmark::State& state) {
+    if (!build_tables()) {
+        state.SkipWithError("the fixture cannot be built");
+        return;
+    }
+    const std::string dbf = fixture_dir() + "/distport.dbf";
+    Pairs pairs;
+    for (auto _ : state) {
+        auto [a, b] = pairs.next();
+        auto t = engine::Table::open(dbf);
+        if (!t || !(*t)->set_order("dist12")) {
+            state.SkipWithError("distport does not open");
+            return;
+        }
+        auto found = (*t)->seek(pairs.codes[a] + pairs.codes[b]);
+        double miles = found && *found ? (*(*t)->get("distance")).number() : 0;
+        (void)(*t)->close();
+        if (static_cast<int>(miles) != distance_of(a, b)) {
+            state.SkipWithError("wrong distance");
+            return;
+        }
+        benchmark::DoNotOptimize(miles);
+    }
+}
+
 void BM_SqliteLookup(benchmark::State& state) {
     if (!build_tables()) {
         state.SkipWithError("the fixture cannot be built");
@@ -158,6 +192,7 @@ void BM_SqliteLookup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CatalogueLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

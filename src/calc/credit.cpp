@@ -4,6 +4,9 @@
 
 #include "calc/datetime.h"
 #include "calc/numbers.h"
+#include "calc/print_bas.h"
+#include "calc/results.h"
+#include "estimate/current_estimate.h"
 
 namespace calc {
 
@@ -31,6 +34,30 @@ void CreditCalc::set_mode(Mode mode) {
 void CreditCalc::take_voyage(double tce_per_day) {
     equiv = round_to(tce_per_day, 2);
     calk_res();
+}
+
+void CreditCalc::take_voyage(estimate::CurrentEstimate& est, bool at_opening) {
+    if (at_opening) run = round_to(est.voy.number("run"), 2);
+    Resultsm calc(est, "CREDIT");
+    calc.credit.TxtRun = run;
+    calc.resultsm();
+    take_voyage(calc.credit.TxtEquiv);
+}
+
+bool CreditCalc::calculate(estimate::CurrentEstimate& est, engine::Date today) {
+    if (equiv == 0) take_voyage(est, false);
+    return calc_credit(today);
+}
+
+engine::Status CreditCalc::print_lines(print_bas& pb) const {
+    if (auto st = pb.zap_print_rp(); !st) return st;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (auto st = pb.new_pnam("C_CUR", 0); !st) return st;
+        const auto cols = row_text(i);
+        for (size_t c = 0; c < cols.size(); ++c)
+            if (auto st = pb.set("text" + std::to_string(c + 1), cols[c]); !st) return st;
+    }
+    return engine::Status::ok();
 }
 
 void CreditCalc::calk_res() {

@@ -9,9 +9,16 @@
 #include <vector>
 
 #include "data/interaction.h"
+#include "engine/status.h"
 #include "engine/value.h"
 
+namespace estimate {
+class CurrentEstimate;
+}
+
 namespace calc {
+
+class print_bas;
 
 struct CreditRow {
     int month = 0;  // 1 .. 12
@@ -46,8 +53,17 @@ public:
     // Takes the voyage's T/C equivalent per day (rounded to 2 decimals) and recomputes the
     // nets against the running cost field.
     void take_voyage(double tce_per_day);
+    // Runs the voyage result of the current estimate in the credit calculator's mode and
+    // takes its T/C equivalent; at the window's opening the running cost field first takes
+    // the estimate's daily running cost.
+    void take_voyage(estimate::CurrentEstimate& est, bool at_opening);
     // Daily net and monthly net from the two editable fields.
     void calk_res();
+    // The Calculate button: with no T/C equivalent the voyage's figures are taken again,
+    // then the schedule is built.
+    bool calculate(estimate::CurrentEstimate& est, engine::Date today);
+    // The printout's lines: the print table emptied, then one line per schedule row.
+    engine::Status print_lines(print_bas& pb) const;
     // Builds the schedule from the fields, starting the month after `today`. A refusal
     // shows its message and leaves the schedule empty (false).
     bool calc_credit(engine::Date today);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/field.h"
 #include "calc/numbers.h"
 
 namespace calc {
@@ -87,17 +88,17 @@ std::optional<Terms> Laytime::find_terms(std::string_view code) {
     // The first key that begins with the code; a shorter code must match a whole code, a
     // code of the full point width may stand for a longer one in the table.
     for (; !t.eof(); t.skip()) {
-        const std::string kod = rtrim(t.get("kod")->text());
+        const std::string kod = rtrim(field(t, "kod").text());
         if (!begins_with(kod, wanted)) break;
         if (kod == wanted || wanted.size() >= kTermCodeWidth) {
             Terms r;
             r.kod = kod;
-            r.name = rtrim(t.get("name")->text());
-            r.exd_from = t.get("exd_from")->text();
-            r.exh_from = t.get("exh_from")->number();
-            r.exd_to = t.get("exd_to")->text();
-            r.exh_to = t.get("exh_to")->number();
-            r.mult = t.get("mult")->number();
+            r.name = rtrim(field(t, "name").text());
+            r.exd_from = field(t, "exd_from").text();
+            r.exh_from = field(t, "exh_from").number();
+            r.exd_to = field(t, "exd_to").text();
+            r.exh_to = field(t, "exh_to").number();
+            r.mult = field(t, "mult").number();
             return r;
         }
     }
@@ -112,8 +113,8 @@ std::optional<double> Laytime::tonnes_per_unit(std::string_view code) {
     if (!edg_) return std::nullopt;
     engine::Table& t = *edg_;
     for (t.go_top(); !t.eof(); t.skip()) {
-        if (!begins_with(t.get("kod")->text(), wanted)) continue;
-        const double factor = t.get("edg_t")->number();
+        if (!begins_with(field(t, "kod").text(), wanted)) continue;
+        const double factor = field(t, "edg_t").number();
         if (factor == 0) return std::nullopt;
         return factor;
     }

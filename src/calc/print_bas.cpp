@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "calc/field.h"
 #include "calc/numbers.h"
 #include "estimate/current_estimate.h"
 
@@ -98,16 +99,20 @@ print_bas::~print_bas() {
     }
 }
 
-engine::Status print_bas::put(const std::string& field, const std::string& value) {
+engine::Value print_bas::cut(const std::string& field, const std::string& value) const {
     const engine::FieldDef* f = table_->field(field);
-    if (!f) return engine::Status::error(engine::Code::not_found, "No field " + field + " in " + file_p_);
-    return table_->replace(field, engine::Value(value.substr(0, static_cast<size_t>(f->length))));
+    return engine::Value(f ? value.substr(0, static_cast<size_t>(f->length)) : value);
+}
+
+engine::Status print_bas::put(const std::string& field, const std::string& value) {
+    if (!table_->field(field))
+        return engine::Status::error(engine::Code::not_found, "No field " + field + " in " + file_p_);
+    return table_->replace(field, cut(field, value));
 }
 
 engine::Status print_bas::new_pnam(const std::string& new_id, int new_nm) {
     if (auto s = table_->append_blank(); !s) return s;
-    if (auto s = put("id", new_id); !s) return s;
-    return table_->replace("nm", engine::Value(static_cast<double>(new_nm)));
+    return table_->replace({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
 }
 
 engine::Status print_bas::set(const std::string& field, const std::string& value) {
@@ -119,17 +124,17 @@ engine::Status print_bas::new_plist(const std::string& last_txt, const std::stri
                                     Col last_t3, Col last_t4, Col last_t5, Col last_t6,
                                     Col last_t7, Col last_t8, Col last_t9, Col last_t10) {
     if (!table_->eof()) {
-        if (!last_txt.empty())
-            if (auto s = put("text", last_txt); !s) return s;
-        if (last_zag)
-            if (auto s = put("zag", *last_zag); !s) return s;
-        if (last_amo)
-            if (auto s = put("amo", *last_amo); !s) return s;
+        // One write for the whole line: every write keeps the index current.
+        std::vector<std::pair<std::string, engine::Value>> values;
+        if (!last_txt.empty()) values.emplace_back("text", cut("text", last_txt));
+        if (last_zag) values.emplace_back("zag", cut("zag", *last_zag));
+        if (last_amo) values.emplace_back("amo", cut("amo", *last_amo));
         const Col* cols[10] = {&last_t1, &last_t2, &last_t3, &last_t4, &last_t5,
                                &last_t6, &last_t7, &last_t8, &last_t9, &last_t10};
         for (int i = 0; i < 10; ++i)
-            if (*cols[i])
-                if (auto s = put(kTextCols[i], **cols[i]); !s) return s;
+            if (*cols[i]) values.emplace_back(kTextCols[i], cut(kTextCols[i], **cols[i]));
+        if (!values.empty())
+            if (auto s = table_->replace(values); !s) return s;
     }
     if (!new_id.empty()) return new_pnam(new_id, 999);
     return engine::Status::ok();
@@ -140,12 +145,12 @@ engine::Status print_bas::zap_print_rp() { return table_->zap(); }
 PrintLine print_bas::current() {
     PrintLine l;
     if (table_->eof()) return l;
-    l.id = rtrim(table_->get("id")->text());
-    l.nm = table_->get("nm")->integer();
-    l.zag = rtrim(table_->get("zag")->text());
-    l.amo = rtrim(table_->get("amo")->text());
-    for (int i = 0; i < 10; ++i) l.t[static_cast<size_t>(i)] = rtrim(table_->get(kTextCols[i])->text());
-    l.text = rtrim(table_->get("text")->text());
+    l.id = rtrim(field(*table_, "id").text());
+    l.nm = field(*table_, "nm").integer();
+    l.zag = rtrim(field(*table_, "zag").text());
+    l.amo = rtrim(field(*table_, "amo").text());
+    for (int i = 0; i < 10; ++i) l.t[static_cast<size_t>(i)] = rtrim(field(*table_, kTextCols[i]).text());
+    l.text = rtrim(field(*table_, "text").text());
     return l;
 }
 

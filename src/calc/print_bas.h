@@ -5,7 +5,8 @@
 // Every value is text, already formatted by the writer.
 //
 // The table lives in the temporary directory under "P" + a time-of-day name, opened
-// exclusively; it is closed and its files deleted when the object goes.
+// exclusively; it is closed and its files deleted when the object goes. Its fields and
+// the estimate printout's lines are listed in printout.md.
 
 #include <array>
 #include <functional>
@@ -72,6 +73,8 @@ public:
 private:
     print_bas() = default;
     engine::Status put(const std::string& field, const std::string& value);
+    // A text cut to the width of its column, as the table stores it.
+    engine::Value cut(const std::string& field, const std::string& value) const;
 
     std::unique_ptr<engine::Table> table_;
     std::string ali_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/field.h"
 #include "calc/numbers.h"
 #include "calc/roe.h"
 #include "estimate/layouts.h"
@@ -12,8 +13,8 @@ namespace {
 
 using engine::Table;
 
-std::string str(const Table& t, const char* f) { return t.get(f)->text(); }
-double num(const Table& t, const char* f) { return t.get(f)->number(); }
+std::string str(const Table& t, const char* f) { return field(t, f).text(); }
+double num(const Table& t, const char* f) { return field(t, f).number(); }
 
 // The route and cargo tables are always read in point order; the caller's position stays.
 template <typename Fn>
@@ -94,6 +95,7 @@ std::string print_port_name(const std::string& cport) {
 
 std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
     std::vector<RoutePoint> out;
+    if (!est.has_tables()) return out;
     for_each_record(est.tmp_est(), [&](Table& t) {
         RoutePoint p;
         p.cport = str(t, "cport");
@@ -104,15 +106,15 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
         p.unit = str(t, "unit");
         p.ldred = str(t, "ldred");
         p.lterm = str(t, "lterm");
-        p.isl = t.get("isl")->logical();
+        p.isl = field(t, "isl").logical();
         p.dist = num(t, "dist");
         p.dssea = num(t, "dssea");
         p.dsport = num(t, "dsport");
         p.pexp_am = num(t, "pexp_am");
         p.qty = num(t, "qty");
         p.ldrate = num(t, "ldrate");
-        p.arr = t.get("arr")->datetime();
-        p.dep = t.get("dep")->datetime();
+        p.arr = field(t, "arr").datetime();
+        p.dep = field(t, "dep").datetime();
         out.push_back(std::move(p));
     });
     return out;
@@ -120,9 +122,10 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
 
 std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est) {
     std::vector<CargoLine> out;
+    if (!est.has_tables()) return out;
     for_each_record(est.tmp_cargo(), [&](Table& t) {
         CargoLine c;
-        c.num_point = t.get("num_point")->integer();
+        c.num_point = field(t, "num_point").integer();
         c.ccarg = str(t, "ccarg");
         c.cunit = str(t, "cunit");
         c.frtcur = trim(str(t, "frtcur"));
@@ -145,9 +148,13 @@ Resultsm::Resultsm(estimate::CurrentEstimate& est, std::string namf_, RateLookup
 
 double Resultsm::rate(const std::string& currency) {
     // An amount without a currency counts 0 without a question.
-    if (trim(currency).empty() || !roe_) return 0;
+    const std::string cur = trim(currency);
+    if (cur.empty() || !roe_) return 0;
+    if (auto it = pass_rates_.find(cur); it != pass_rates_.end()) return it->second;
     auto& ctx = est_.context();
-    return roe_(trim(currency), ctx.today ? ctx.today() : today());
+    const double r = roe_(cur, ctx.today ? ctx.today() : today());
+    pass_rates_[cur] = r;
+    return r;
 }
 
 bool Resultsm::resultsm(print_bas* ali_print) {
@@ -157,7 +164,7 @@ bool Resultsm::resultsm(print_bas* ali_print) {
     }
     estimate::Record& voy = est_.voy;
     estimate::Context& ctx = est_.context();
-    const std::string base = ctx.settings.spr_cur;
+    pass_rates_.clear();
     const bool calendar = trim(voy.text("z_cal_ds")) != "D";
     print_bas* pb = namf == "TOOLEST" ? ali_print : nullptr;
     Laytime lt(ctx);
@@ -533,6 +540,7 @@ LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode
     Laytime lt(ctx);
     LaytimeList l;
     double counted_sum = 0, dsport_sum = 0;
+    std::map<std::string, double> rates;
     const Date day = ctx.today ? ctx.today() : today();
     for (const RoutePoint& p : read_points(est)) {
         const double allowed = lt.PRVD_LDR(p.qty, p.unit, p.ldrate, p.ldred);
@@ -543,7 +551,11 @@ LaytimeList laytime_list(estimate::CurrentEstimate& est, const std::string& mode
             const double mult = lt.NINA_LAY(p.lterm);
             counted = mult != 0 ? p.dsport / mult : 0;
         }
-        const double r = p.pexp_cur.empty() || !roe ? 0 : roe(p.pexp_cur, day);
+        // Each currency once per list, as in the result pass.
+        auto known = rates.find(p.pexp_cur);
+        const double r = p.pexp_cur.empty() ? 0
+                         : known != rates.end() ? known->second
+                                                : (rates[p.pexp_cur] = roe(p.pexp_cur, day));
         l.ListDS.push_back({rtrim(p.cport), fmt(allowed, 6, 2),
                             (counted == 0 ? std::string(6, ' ') : fmt(counted, 7, 3)) + " / " +
                                 fmt(p.dsport, 7, 3),

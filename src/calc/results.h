@@ -14,6 +14,7 @@
 // Every amount is in the base currency, converted at the estimate's rates for today.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,11 +129,14 @@ public:
     BunkerList bunk;
 
 private:
+    // The rate of a currency for today, looked up once per pass: a currency the person was
+    // asked for and left at 0 is not asked again for every point of the same pass.
     double rate(const std::string& currency);
     void write_totals_lines(print_bas& pb);
 
     estimate::CurrentEstimate& est_;
     RateLookup roe_;
+    std::map<std::string, double> pass_rates_;
 };
 
 // The laytime list of the Route window; `mode` is the route mode the window shows ("C" or

@@ -56,7 +56,10 @@ bool next_code(std::string& code) {
 
 std::string TableAccess::new_name(const std::string& typ_info) {
     const int remembered = ws_.selected();
-    const std::string path = resolve_file(data_dir_, counters_table().file);
+    std::string dir = data_dir_;
+    while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+    while (!dir.empty() && dir.front() == ' ') dir.erase(0, 1);
+    const std::string path = resolve_file(dir, counters_table().file);
     int area = 0;
     // The counters cannot be done without: the missing-file question comes back after
     // every No, so the person either restores the file or ends the program.
@@ -98,8 +101,7 @@ std::string TableAccess::new_name(const std::string& typ_info) {
         (void)t->unlock();
     }
     if (!rec_lock(0, alias)) return fail(engine::Status::error(engine::Code::invalid, path + ": the counter cannot be locked"));
-    // Read the last code as it is now that the record is ours.
-    (void)t->go_to(t->recno());
+    // The lock reads the record again: this is the last code as it is now.
     auto current = t->get_raw("cur_key");
     if (!current) {
         (void)t->unlock();

@@ -1,6 +1,7 @@
 #include "datatool/commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@ namespace datatool {
 namespace fs = std::filesystem;
 
 namespace {
+
+double tool_wait = kToolWait;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,7 +43,7 @@ std::vector<std::string> table_files(const std::string& dir) {
 engine::Result<std::unique_ptr<engine::Table>> open_table(const std::string& path, bool exclusive) {
     engine::OpenOptions options;
     options.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
-    options.retry_seconds = kToolWait;
+    options.retry_seconds = tool_wait;
     return engine::Table::open(path, options);
 }
 
@@ -119,6 +122,8 @@ bool tags_agree(engine::Table& t, uint32_t records) {
 
 }  // namespace
 
+void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
+
 std::string table_path(const std::string& dir, const std::string& table, std::string& error) {
     if (auto layout = data::find_data_table(table)) {
         std::string path = data::resolve_file(dir, layout->file);
@@ -176,7 +181,9 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         const std::string name = file_name(path);
         auto opened = open_table(path, false);
         if (!opened) {
-            out << "DAMAGED  " << name << ": " << describe(opened.status()) << "\n";
+            const engine::Code code = opened.status().code();
+            const bool busy = code == engine::Code::in_use || code == engine::Code::access_denied;
+            out << (busy ? "BUSY     " : "DAMAGED  ") << name << ": " << describe(opened.status()) << "\n";
             ++problems;
             continue;
         }
@@ -379,8 +386,9 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
         if (st) st = t.lock_record();
         for (size_t i = 0; st && i < columns.size(); ++i) {
             if (cells[i].empty) continue;
-            st = columns[i]->type == 'C' ? t.replace_raw(columns[i]->name, cells[i].raw)
-                                         : t.replace(columns[i]->name, cells[i].value);
+            const char type = columns[i]->type;
+            st = type == 'C' || type == 'N' || type == 'F' ? t.replace_raw(columns[i]->name, cells[i].raw)
+                                                           : t.replace(columns[i]->name, cells[i].value);
         }
         (void)t.unlock();
         if (!st) break;
@@ -401,7 +409,7 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
 }
 
 std::string usage() {
-    return "usage: kovran-data COMMAND DIR [ARGS]\n"
+    return "usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]\n"
            "\n"
            "The administrator's tool for an installation's data directory DIR.\n"
            "\n"
@@ -428,10 +436,24 @@ std::string usage() {
            "which Windows-1251 leaves unassigned, are written \\xHH, a backslash \\\\. Counter codes\n"
            "(4 raw bytes) therefore survive an export and an import unchanged.\n"
            "\n"
+           "A table another seat holds is waited for 5 seconds (--wait SECONDS), then reported.\n"
+           "\n"
            "Exit status: 0 done, 1 failed, 2 wrong command line.\n";
 }
 
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = all_args;
+    set_wait(kToolWait);
+    while (!args.empty() && args[0] == "--wait") {
+        char* end = nullptr;
+        double seconds = args.size() > 1 ? std::strtod(args[1].c_str(), &end) : -1;
+        if (args.size() < 2 || end == args[1].c_str() || *end || seconds < 0) {
+            err << "kovran-data: --wait needs a number of seconds\n\n" << usage();
+            return kExitUsage;
+        }
+        set_wait(seconds);
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
         (args.empty() ? err : out) << usage();
         return args.empty() ? kExitUsage : kExitOk;

@@ -13,8 +13,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// Seconds the tool waits for a table that another seat holds before it gives up.
+// Seconds the tool waits for a table that another seat holds before it gives up, unless
+// the command line says otherwise (--wait SECONDS).
 inline constexpr double kToolWait = 5;
+void set_wait(double seconds);
 
 struct InitReport {
     std::vector<std::string> created;  // file paths of the tables made now
@@ -39,7 +41,7 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
 std::string table_path(const std::string& dir, const std::string& table, std::string& error);
 
 std::string usage();
-// The whole command line: args[0] is the command.
+// The whole command line: options (--wait SECONDS), then the command and its arguments.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace datatool

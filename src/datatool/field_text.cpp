@@ -217,6 +217,13 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
             error = "\"" + t + "\" does not fit the field's " + std::to_string(field.length) + " characters";
             return false;
         }
+        // Stored as text with the field's decimals, so that every digit is kept.
+        if (t[0] == '+') t.erase(0, 1);
+        if (field.decimals > 0) {
+            if (!point) t += '.';
+            t.append(field.decimals - decimals, '0');
+        }
+        cell.raw = t;
         cell.value = engine::Value(v);
         return true;
     }

@@ -19,7 +19,8 @@ namespace datatool {
 engine::Result<std::string> export_cell(const engine::Table& table, const engine::FieldDef& field);
 
 // A cell's text ready to be stored: `empty` leaves the blank record's value; otherwise
-// text fields take `raw` (Windows-1251 bytes), the others `value`.
+// text and numeric fields take `raw` (Windows-1251 bytes; a number's digits with the
+// field's decimals), the others `value`.
 struct Cell {
     bool empty = false;
     std::string raw;

@@ -72,6 +72,26 @@ uint32_t entry_recno(const std::string& e) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+namespace {
+
+uint64_t state_checksum(const uint8_t* page) {
+    uint64_t h = 0xBB67AE8584CAA73Bull;
+    for (size_t i = kStateAt; i < kStateChecksum; i += 4) {
+        h = (h ^ get_u32(page + i)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+uint64_t directory_checksum(const uint8_t* page) {
+    PageBuf copy;
+    std::memcpy(copy.data(), page, kPageSize);
+    std::memset(&copy[kStateAt], 0, kStateEnd - kStateAt);
+    return checksum(copy.data());
+}
+
+}  // namespace
+
 Result<Header> read_header(File& file, const std::string& path) {
     auto bad = [&](const std::string& why) {
         return Status::error(Code::corrupt, "index " + path + " is damaged: " + why);
@@ -83,19 +103,10 @@ Result<Header> read_header(File& file, const std::string& path) {
     if (std::memcmp(&b[kHdrMagic], kMagic, sizeof kMagic) != 0) return bad("not an index file of this program");
     if (get_u32(&b[kHdrVersion]) != kFormatVersion) return bad("unknown format version");
     if (get_u32(&b[kHdrPageSize]) != kPageSize) return bad("unknown page size");
-    if (get_u64(&b[kChecksumAt]) != checksum(b.data())) return bad("header page checksum");
+    if (get_u64(&b[kChecksumAt]) != directory_checksum(b.data())) return bad("tag directory checksum");
     auto size = file.size();
     if (!size) return size.status();
     Header h;
-    h.dirty = get_u32(&b[kHdrDirty]) != 0;
-    h.generation = get_u64(&b[kHdrGeneration]);
-    h.stamp.count = get_u32(&b[kHdrStampCount]);
-    h.stamp.size = get_u64(&b[kHdrStampSize]);
-    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
-    h.stamp.device = get_u64(&b[kHdrStampDevice]);
-    h.stamp.inode = get_u64(&b[kHdrStampInode]);
-    h.page_count = get_u32(&b[kHdrPageCount]);
-    if (h.page_count < 1 || uint64_t(h.page_count) * kPageSize > *size) return bad("page count beyond the end of the file");
     const uint32_t tags = get_u32(&b[kHdrTagCount]);
     if (tags > kMaxTags) return bad("too many tags");
     for (uint32_t i = 0; i < tags; ++i) {
@@ -106,11 +117,33 @@ Result<Header> read_header(File& file, const std::string& path) {
         if (!get_text(s + kTagFilter, 116, t.filter)) return bad("filter of tag " + t.name);
         t.key_type = s[kTagKeyType];
         t.key_len = get_u16(s + kTagKeyLen);
-        t.root = get_u32(s + kTagRoot);
         if (t.key_type != 1 && t.key_type != 2) return bad("key type of tag " + t.name);
         if (t.key_len < 1 || t.key_len > 240) return bad("key length of tag " + t.name);
-        if (t.root < 1 || t.root >= h.page_count) return bad("root of tag " + t.name);
         h.tags.push_back(std::move(t));
+    }
+    if (get_u64(&b[kStateChecksum]) != state_checksum(b.data())) {
+        // A torn state: the trees cannot be trusted, the directory can.
+        h.dirty = true;
+        h.page_count = uint32_t(std::min<uint64_t>(*size / kPageSize, 0xFFFFFFFFu));
+        return h;
+    }
+    h.dirty = get_u32(&b[kHdrDirty]) != 0;
+    h.generation = get_u64(&b[kHdrGeneration]);
+    h.stamp.count = get_u32(&b[kHdrStampCount]);
+    h.stamp.size = get_u64(&b[kHdrStampSize]);
+    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
+    h.stamp.device = get_u64(&b[kHdrStampDevice]);
+    h.stamp.inode = get_u64(&b[kHdrStampInode]);
+    h.page_count = get_u32(&b[kHdrPageCount]);
+    if (h.page_count < 1 || uint64_t(h.page_count) * kPageSize > *size) {
+        // Cut short (or a page count gone wrong): the trees cannot be trusted.
+        h.dirty = true;
+        h.page_count = uint32_t(std::min<uint64_t>(*size / kPageSize, 0xFFFFFFFFu));
+    }
+    for (uint32_t i = 0; i < tags; ++i) {
+        h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+        // A dirty index is rebuilt before any tree is walked, so its roots may be stale.
+        if (!h.dirty && (h.tags[i].root < 1 || h.tags[i].root >= h.page_count)) return bad("root of tag " + h.tags[i].name);
     }
     return h;
 }
@@ -122,7 +155,6 @@ Status write_header(File& file, const Header& h, const std::string& path) {
     put_u32(&b[kHdrVersion], kFormatVersion);
     put_u32(&b[kHdrPageSize], kPageSize);
     put_u32(&b[kHdrDirty], h.dirty ? 1 : 0);
-    put_u32(&b[kHdrTagCount], uint32_t(h.tags.size()));
     put_u64(&b[kHdrGeneration], h.generation);
     put_u32(&b[kHdrStampCount], h.stamp.count);
     put_u64(&b[kHdrStampSize], h.stamp.size);
@@ -130,17 +162,21 @@ Status write_header(File& file, const Header& h, const std::string& path) {
     put_u64(&b[kHdrStampDevice], h.stamp.device);
     put_u64(&b[kHdrStampInode], h.stamp.inode);
     put_u32(&b[kHdrPageCount], h.page_count);
+    put_u32(&b[kHdrTagCount], uint32_t(h.tags.size()));
     for (size_t i = 0; i < h.tags.size(); ++i) {
         uint8_t* s = &b[kHdrTags + i * kTagSlot];
         const TagInfo& t = h.tags[i];
         put_text(s + kTagName, 16, t.name);
         s[kTagKeyType] = t.key_type;
         put_u16(s + kTagKeyLen, t.key_len);
-        put_u32(s + kTagRoot, t.root);
         put_text(s + kTagKey, 116, t.key);
         put_text(s + kTagFilter, 116, t.filter);
+        put_u32(&b[kHdrRoots + 4 * i], t.root);
     }
-    seal(b);
+    put_u64(&b[kStateChecksum], state_checksum(b.data()));
+    put_u64(&b[kChecksumAt], directory_checksum(b.data()));
+    // The whole page is written; as long as the directory is unchanged, a torn write can
+    // only have changed the state, which its own checksum then refuses.
     return file.write_at(0, b.data(), kPageSize);
 }
 

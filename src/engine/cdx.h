@@ -22,12 +22,15 @@ inline constexpr size_t kMaxExprLen = 115;
 inline constexpr size_t kMaxTagName = 10;
 inline constexpr int kMaxDepth = 32;
 
-// Header page (page 0).
+// Header page (page 0). Its state (dirty mark, generation, stamp, page count, roots)
+// sits in the first sector with a checksum of its own, apart from the tag directory,
+// so that a write torn by a killed seat can damage only the state: a state whose
+// checksum fails reads as dirty, and the index is rebuilt from the directory.
 inline constexpr size_t kHdrMagic = 0;
 inline constexpr size_t kHdrVersion = 8;
 inline constexpr size_t kHdrPageSize = 12;
+inline constexpr size_t kStateAt = 16;
 inline constexpr size_t kHdrDirty = 16;
-inline constexpr size_t kHdrTagCount = 20;
 inline constexpr size_t kHdrGeneration = 24;
 inline constexpr size_t kHdrStampCount = 32;
 inline constexpr size_t kHdrStampSize = 40;
@@ -35,15 +38,19 @@ inline constexpr size_t kHdrStampMtime = 48;
 inline constexpr size_t kHdrStampDevice = 56;
 inline constexpr size_t kHdrStampInode = 64;
 inline constexpr size_t kHdrPageCount = 72;
-inline constexpr size_t kHdrTags = 96;
+inline constexpr size_t kHdrRoots = 80;           // u32 per tag slot
+inline constexpr size_t kStateChecksum = 140;     // u64 over bytes kStateAt..140
+inline constexpr size_t kStateEnd = 148;
+inline constexpr size_t kHdrTagCount = 160;
+inline constexpr size_t kHdrTags = 192;
 inline constexpr size_t kTagSlot = 256;
 // Inside a tag slot.
 inline constexpr size_t kTagName = 0;      // 16 bytes, NUL-padded
 inline constexpr size_t kTagKeyType = 16;  // 1 text, 2 number
 inline constexpr size_t kTagKeyLen = 18;   // u16
-inline constexpr size_t kTagRoot = 20;     // u32 page number
 inline constexpr size_t kTagKey = 24;      // 116 bytes, NUL-padded
 inline constexpr size_t kTagFilter = 140;  // 116 bytes, NUL-padded
+// The directory's checksum, at kChecksumAt, covers bytes 0..kStateAt and kStateEnd..kChecksumAt.
 
 // Tree pages.
 inline constexpr uint8_t kLeaf = 1;

@@ -86,6 +86,8 @@ Status check_field(const FieldDef& f, const std::string& path) {
         return Status::error(Code::unsupported, "table " + path + " has the memo field " + f.name +
                                                     " (type " + f.type + "), which this program does not read");
     default:
+        if (!(f.type >= 'A' && f.type <= 'Z') && !(f.type >= '0' && f.type <= '9') && f.type != '@' && f.type != '+')
+            return Status::error(Code::corrupt, "table " + path + " is damaged: the field " + f.name + " has no valid type");
         return Status::error(Code::unsupported, "table " + path + " has the field " + f.name + " of type '" +
                                                     std::string(1, f.type) + "', which this program does not read");
     }

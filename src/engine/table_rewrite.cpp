@@ -30,7 +30,11 @@ Result<std::unique_ptr<File>> start_new_file(FileSystem& fs, const std::string& 
     if (!f) return f.status();
     if (auto s = (*f)->lock(kLockOpen, 1, LockKind::exclusive, false); !s)
         return Status::error(Code::in_use, "work file " + tmp + " is in use by another seat");
-    if (auto s = (*f)->truncate(0); !s) return s;
+    if (auto s = (*f)->truncate(0); !s) {
+        f->reset();
+        fs.remove(tmp);
+        return s;
+    }
     return std::move(*f);
 }
 

@@ -1,22 +1,29 @@
 #include "estimate/catalogue_source.h"
 
+#include "data/layouts.h"
+
 namespace estimate {
 
 TablePtr CatalogueSource::open(const std::string& logical, bool exclusive) {
     auto& ws = access_.workspace();
-    // A table already open under this name belongs to an outer piece of work: it is
+    const auto entry = data::catalogue_entry(logical);
+    const std::string alias = entry ? entry->stem() : logical;
+    // A table already open under its alias belongs to an outer piece of work: it is
     // shared, and stays open when this one is done with it.
     if (!exclusive) {
-        if (engine::Table* t = ws.table(logical); t != nullptr) return TablePtr(t, [](engine::Table*) {});
+        if (engine::Table* t = ws.table(alias); t != nullptr) return TablePtr(t, [](engine::Table*) {});
     }
-    const std::string alias = access_.opn_basa(logical, "", exclusive, 0, true);
-    if (alias.empty()) return TablePtr(nullptr, [](engine::Table*) {});
-    engine::Table* t = ws.table(alias);
+    // The table is found again by its work area: the name the catalogue answers with is
+    // the logical name, not always the alias.
+    const std::string area = access_.GET_AREA();
+    if (access_.opn_basa(logical, area, exclusive, 0, true).empty()) return TablePtr(nullptr, [](engine::Table*) {});
+    const int number = std::stoi(area);
+    engine::Table* t = ws.table(number);
     if (!t) return TablePtr(nullptr, [](engine::Table*) {});
-    aliases_[t] = alias;
-    return TablePtr(t, [this, alias](engine::Table* table) {
+    aliases_[t] = ws.alias_of(number);
+    return TablePtr(t, [this, number](engine::Table* table) {
         aliases_.erase(table);
-        (void)access_.workspace().close(alias);
+        (void)access_.workspace().close(number);
     });
 }
 

@@ -39,6 +39,11 @@ std::string next_stem(const std::string& stem) {
     return buf;
 }
 
+// A table file another seat created and holds in the same moment.
+bool lost_race(const engine::Status& st) {
+    return st.code() == engine::Code::in_use || st.code() == engine::Code::access_denied;
+}
+
 void remove_table_files(const std::string& dbf_path) {
     std::error_code ec;
     std::filesystem::remove(dbf_path, ec);
@@ -89,7 +94,9 @@ engine::Result<std::unique_ptr<engine::Table>> CurrentEstimate::create_one(
     opt.mode = engine::OpenMode::exclusive;
     auto t = engine::Table::open(path, opt);
     if (!t) {
-        remove_table_files(path);
+        // Another seat that drew the same name in the same moment holds it: its file.
+        if (t.status().code() != engine::Code::in_use && t.status().code() != engine::Code::access_denied)
+            remove_table_files(path);
         return t.status();
     }
     if (auto st = (*t)->set_order(kPointTag); !st) {
@@ -117,7 +124,7 @@ engine::Status CurrentEstimate::create_tmpdbf() {
             continue;
         auto est = create_one("E" + stem, route_point_fields());
         if (!est) {
-            if (std::filesystem::exists(working_path("E" + stem), ec)) continue;  // lost a race
+            if (lost_race(est.status()) || std::filesystem::exists(working_path("E" + stem), ec)) continue;
             return engine::Status::error(est.status().code(),
                                          "The working tables cannot be created in " + dir + ": " +
                                              est.status().message());
@@ -127,7 +134,7 @@ engine::Status CurrentEstimate::create_tmpdbf() {
             const std::string path = (*est)->path();
             (void)(*est)->close();
             remove_table_files(path);
-            if (std::filesystem::exists(working_path("C" + stem), ec)) continue;
+            if (lost_race(cargo.status()) || std::filesystem::exists(working_path("C" + stem), ec)) continue;
             return engine::Status::error(cargo.status().code(),
                                          "The working tables cannot be created in " + dir + ": " +
                                              cargo.status().message());

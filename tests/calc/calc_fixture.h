@@ -112,6 +112,16 @@ public:
     void add_unit(const std::string& kod, double edg_t) {
         tables.append("EDG", {{"kod", kod}, {"name", kod}, {"edg_t", edg_t}});
     }
+    void add_port(const std::string& code, const std::string& name) {
+        tables.append("PORTS", {{"kod_port", code}, {"name_port", name}});
+    }
+    void add_distance(const std::string& p1, const std::string& p2, double miles) {
+        tables.append("DISTPORT", {{"kodp1", p1}, {"kodp2", p2}, {"distance", miles}});
+    }
+    // A dated rate of the rates table.
+    void add_rate(const std::string& cur, engine::Date date, double rate) {
+        tables.append("CURVAL", {{"val_name", cur}, {"val_date", date}, {"val_cur", rate}});
+    }
     // A rate fixed for the (unsaved) estimate, as a first lookup would have fixed it.
     void fix_rate(const std::string& cur, double rate) {
         tables.append("CURVEST", {{"val_estvoy", "    "}, {"val_name", cur}, {"val_cur", rate}});
@@ -154,5 +164,25 @@ private:
         }
     }
 };
+
+// The voyage of the worked example: one cargo of 50,000 MT at 20.00 per MT in the base
+// currency with 2.5 % commission; 10 ballast and 20 laden sea days, 4 days at the load
+// and 4 at the discharge port; 25 t a day of the first fuel at sea at 200.00 a tonne, so
+// 750 t and 150,000.00; port expenses 30,000.00 at each port. Income 1,000,000.00, voyage
+// costs 235,000.00, 38 days.
+inline void worked_example(CalcSeat& seat) {
+    seat.add_terms("SHINC", "", 0, "", 0);
+    seat.voy({{"z_cl1", 25.0}, {"z_cb1", 25.0}, {"z_bunk_pr", 200.0}, {"z_bunktyp", "IFO380"}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dist", 2400.0}, {"dssea", 10.0},
+                   {"isl", false}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 12500.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dist", 4800.0}, {"dssea", 20.0},
+                   {"isl", true}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
+                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
+                   {"lterm", "SHINC"}});
+    seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
+                   {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
+}
 
 }  // namespace calc_testing

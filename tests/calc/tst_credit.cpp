@@ -5,7 +5,8 @@
 
 #include "calc/credit.h"
 #include "calc/datetime.h"
-#include "estimate/fake_ui.h"
+#include "calc/print_bas.h"
+#include "estimate/estimate_fixture.h"
 
 namespace {
 
@@ -167,6 +168,57 @@ TEST(Credit, MaxPaymentClearsThePeriodAndTheVoyageGivesTheNets) {
     c.calk_res();
     EXPECT_DOUBLE_EQ(c.daily_net, 4345.68);
     EXPECT_DOUBLE_EQ(c.net30, 130370.4);
+}
+
+TEST(Credit, TheVoyageGivesItsEquivalentAndTheScheduleIsPrinted) {
+    // Demurrage of 100,000.00 over 10 extra sea days with no costs: 10,000.00 a day; less
+    // the estimate's running cost of 4,000.00 leaves 6,000.00 a day, 180,000.00 a month.
+    testing_support::Installation inst;
+    testing_support::Seat seat(inst);
+    seat.start();
+    auto& voy = seat.est->voy;
+    voy.set("dem", engine::Value(100000.0));
+    voy.set("extraseads", engine::Value(10.0));
+    voy.set("run", engine::Value(4000.0));
+
+    CreditCalc c(&seat.ui);
+    c.take_voyage(*seat.est, true);
+    EXPECT_DOUBLE_EQ(c.run, 4000);
+    EXPECT_DOUBLE_EQ(c.equiv, 10000);
+    EXPECT_DOUBLE_EQ(c.daily_net, 6000);
+    EXPECT_DOUBLE_EQ(c.net30, 180000);
+
+    // Calculate keeps an equivalent that is there, and takes the voyage's again when it is 0.
+    c.equiv = 9000;
+    c.calk_res();
+    c.tot_credit = 900000;
+    c.percent = 6;
+    c.years = 0.5;
+    ASSERT_TRUE(c.calculate(*seat.est, kToday));
+    EXPECT_DOUBLE_EQ(c.net30, 150000);
+    c.equiv = 0;
+    ASSERT_TRUE(c.calculate(*seat.est, kToday));
+    EXPECT_DOUBLE_EQ(c.equiv, 10000);
+    EXPECT_DOUBLE_EQ(c.net30, 180000);
+    // 900,000.00 over 6 months at 0.5 % a month: 150,000.00 a month, interest 4,500.00 first.
+    ASSERT_EQ(c.rows().size(), 6u);
+    EXPECT_DOUBLE_EQ(c.rows()[0].interest, 4500);
+    EXPECT_DOUBLE_EQ(c.rows()[5].interest, 750);
+    EXPECT_DOUBLE_EQ(c.rows()[0].balance, 25500);
+
+    auto pb = calc::print_bas::create(inst.tmp_dir.string());
+    ASSERT_TRUE(pb) << pb.status().message();
+    ASSERT_TRUE((*pb)->new_pnam("OLD", 5));
+    ASSERT_TRUE(c.print_lines(**pb));
+    auto lines = (*pb)->lines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].id, "C_CUR");
+        const auto cols = c.row_text(i);
+        for (int k = 1; k <= 7; ++k) EXPECT_EQ(calc::rtrim(lines[i].col(k)), calc::rtrim(cols[size_t(k - 1)]));
+    }
+    EXPECT_EQ(lines[0].col(1), "May");
+    EXPECT_EQ(calc::trim(lines[5].col(3)), "150000.00");
 }
 
 }  // namespace

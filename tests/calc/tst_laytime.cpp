@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "calc/laytime.h"
 #include "calc/numbers.h"
 #include "calc_fixture.h"
@@ -183,4 +185,22 @@ TEST(WeekTable, MarksOfTheExceptedPeriod) {
 TEST(Codes, TonnesCodes) {
     for (const char* yes : {"MT", "T", "TN", "TM", "\xD2", "\xD2\xCD"}) EXPECT_TRUE(is_tonnes_code(yes)) << yes;
     for (const char* no : {"", "CM", "M", "LT", "KG"}) EXPECT_FALSE(is_tonnes_code(no)) << no;
+}
+
+TEST(LaytimeTables, AnOlderTermsTableWithoutItsMultiplier) {
+    // A terms table of an earlier layout, without `mult`: the multiplier reads as 0 (no
+    // laytime through it) and the week still counts; nothing fails.
+    CalcSeat seat;
+    const std::string path = (std::filesystem::path(seat.data_dir.path) / "terms.dbf").string();
+    for (const char* ext : {".dbf", ".cdx", ".CDX"})
+        std::filesystem::remove(std::filesystem::path(path).replace_extension(ext));
+    ASSERT_TRUE(engine::Table::create(path,
+                                      {{"kod", 'C', 9, 0}, {"name", 'C', 30, 0}, {"exd_from", 'C', 3, 0},
+                                       {"exh_from", 'N', 5, 2}, {"exd_to", 'C', 3, 0}, {"exh_to", 'N', 5, 2}},
+                                      {{"terms", "kod", ""}}));
+    seat.tables.append("TERMS", {{"kod", "SATPMSHEX"}, {"exd_from", "SAT"}, {"exh_from", 12.0},
+                                 {"exd_to", "MON"}, {"exh_to", 8.0}});
+    Laytime lt(seat.ctx);
+    EXPECT_EQ(lt.NINA_LAY("SATPMSHEX"), 0);
+    EXPECT_DOUBLE_EQ(lt.NINA_LAYC(at(8, 10), at(11, 10), "SATPMSHEX"), 1680.0 / 1440);
 }

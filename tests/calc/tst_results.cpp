@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/lists.h"
 #include "calc/numbers.h"
 #include "calc/results.h"
 #include "calc_fixture.h"
@@ -10,28 +11,7 @@
 using namespace calc;
 using calc_testing::CalcSeat;
 
-namespace {
-
-// The voyage of the worked example: one cargo of 50,000 MT at 20.00 per MT in the base
-// currency with 2.5 % commission; 10 ballast and 20 laden sea days, 4 days at the load
-// and 4 at the discharge port; 25 t a day of the first fuel at sea at 200.00 a tonne, so
-// 750 t and 150,000.00; port expenses 30,000.00 at each port.
-void worked_example(CalcSeat& seat) {
-    seat.add_terms("SHINC", "", 0, "", 0);
-    seat.voy({{"z_cl1", 25.0}, {"z_cb1", 25.0}, {"z_bunk_pr", 200.0}, {"z_bunktyp", "IFO380"}});
-    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dist", 2400.0}, {"dssea", 10.0},
-                   {"isl", false}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
-                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 12500.0}, {"ldred", "MT/D"},
-                   {"lterm", "SHINC"}});
-    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dist", 4800.0}, {"dssea", 20.0},
-                   {"isl", true}, {"dsport", 4.0}, {"pexp_am", 30000.0}, {"pexp_cur", "USD"},
-                   {"qty", 50000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
-                   {"lterm", "SHINC"}});
-    seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
-                   {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
-}
-
-}  // namespace
+using calc_testing::worked_example;
 
 TEST(Results, WorkedExample) {
     CalcSeat seat;
@@ -141,7 +121,9 @@ TEST(Results, ExtraDaysBurnLadenAndPortRates) {
 
 TEST(Results, CanalAndOtherCalls) {
     CalcSeat seat;
-    seat.point(1, {{"stat", "L"}, {"dsport", 2.0}, {"pexp_am", 1000.0}, {"pexp_cur", "USD"}});
+    // A Cyrillic port name (Windows-1251 bytes) takes its case in the port-cost list too.
+    seat.point(1, {{"cport", "\xCD\xCE\xC2\xCE\xD0\xCE\xD1\xD1\xC8\xC9\xD1\xCA"}, {"stat", "L"},
+                   {"dsport", 2.0}, {"pexp_am", 1000.0}, {"pexp_cur", "USD"}});
     seat.point(2, {{"stat", "C"}, {"dsport", 1.5}, {"pexp_am", 80000.0}, {"pexp_cur", "USD"}});
     seat.point(3, {{"stat", "T"}, {"dsport", 0.5}, {"pexp_am", 700.0}, {"pexp_cur", "USD"}});
     seat.point(4, {{"stat", ""}, {"dsport", 0.25}, {"pexp_am", 300.0}, {"pexp_cur", "USD"}});
@@ -152,6 +134,7 @@ TEST(Results, CanalAndOtherCalls) {
     EXPECT_EQ(r.totals.other_days, 0.75);
     EXPECT_EQ(r.totals.port_costs, 2000);
     EXPECT_EQ(r.totals.estim_load, 2);
+    EXPECT_EQ(r.results.ListPortCost[0][0], "\xCD\xEE\xE2\xEE\xF0\xEE\xF1\xF1\xE8\xE9\xF1\xEA        ");
 }
 
 TEST(Results, CurrenciesAtTheEstimatesRates) {
@@ -162,6 +145,7 @@ TEST(Results, CurrenciesAtTheEstimatesRates) {
     seat.point(1, {{"stat", "L"}, {"pexp_am", 1234.56}, {"pexp_cur", "EUR"}});
     seat.point(2, {{"stat", "D"}, {"pexp_am", 500.0}, {"pexp_cur", ""}});
     seat.point(3, {{"stat", "B"}, {"pexp_am", 800.0}, {"pexp_cur", "NOK"}});
+    seat.point(4, {{"stat", "B"}, {"pexp_am", 900.0}, {"pexp_cur", "NOK"}});  // asked once a pass
     seat.cargo(1, {{"grfrt", 100000.0}, {"frtcur", "EUR"}, {"compct", 3.75}});
     seat.ui.numbers = {{0, false}};
     Resultsm r(*seat.est, "RESULTS");
@@ -171,6 +155,11 @@ TEST(Results, CurrenciesAtTheEstimatesRates) {
     EXPECT_EQ(r.totals.gross_freight, 108000);
     EXPECT_EQ(r.totals.commission, 4050);
     EXPECT_EQ(r.results.ListPortCost[2][1], "     0.00");
+    // The next pass asks again: nothing was fixed for NOK.
+    seat.ui.numbers = {{10.5, false}};
+    r.resultsm();
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 2);
+    EXPECT_EQ(r.totals.port_costs, 1333.32 + 800 * 10.5 + 900 * 10.5);
 }
 
 TEST(Results, NoDaysNoQuantity) {
@@ -228,11 +217,32 @@ TEST(BunkerList, LadenLegColumns) {
     EXPECT_EQ(r.bunk.TxtSs, "90000.00/12000.00");
     EXPECT_EQ(r.bunk.TxtSp, "    0.00/    0.00");
 
-    // A new price of the first fuel re-costs every row and the totals at once.
-    seat.voy({{"z_bunk_pr", 310.0}});
-    r.res_bunk();
-    EXPECT_EQ(r.bunk.ListBunk[1][4], "93000.00/12000.00");
-    EXPECT_EQ(r.bunk.TxtSs, "93000.00/12000.00");
+}
+
+TEST(BunkerList, PricesAndCaptions) {
+    CalcSeat seat;
+    seat.voy({{"z_cl1", 30.0}, {"z_cl2", 2.0}, {"z_bunk_pr", 300.0}, {"z_gas_pr", 600.0},
+              {"z_bunktyp", "IFO380"}, {"z_gastyp", "MGO"}});
+    seat.point(1, {{"cport", "SANTOS"}, {"stat", "L"}, {"dsport", 1.0}});
+    seat.point(2, {{"cport", "ROTTERDAM"}, {"stat", "D"}, {"dssea", 10.0}, {"isl", true}});
+    list_bunk l(*seat.est);
+    l.refresh_list();
+    EXPECT_EQ(l.bunk_caption, "IFO380 Price");
+    EXPECT_EQ(l.gas_caption, "MGO Price");
+    EXPECT_EQ(l.unit_caption, "USD/mt");
+    EXPECT_EQ(l.TxtBunk_pr, 300);
+    EXPECT_EQ(l.selected, 1);
+    EXPECT_EQ(list_bunk::headers().size(), 8u);
+    // A new price of the first fuel is stored and re-costs every row and the totals at once.
+    l.valid_bunk_pr(310);
+    EXPECT_EQ(seat.est->voy.number("z_bunk_pr"), 310);
+    EXPECT_EQ(l.list().ListBunk[1][4], "93000.00/12000.00");
+    EXPECT_EQ(l.list().TxtSs, "93000.00/12000.00");
+    EXPECT_EQ(l.list().TxtSp, "    0.00/    0.00");  // no port fuel at port rates of 0
+    // The Results window takes the new price at its next computation.
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.fuel1_cost, 300 * 310);
 }
 
 TEST(BunkerList, ExtraRowAtLadenRates) {
@@ -257,7 +267,10 @@ TEST(LaytimeListTest, DaysModeCountsThroughTheMultiplier) {
                    {"unit", "MT"}, {"ldrate", 8000.0}, {"ldred", "MT/D"}, {"lterm", "SATPMSHEX"},
                    {"pexp_am", 1500.0}, {"pexp_cur", "USD"}});
     seat.point(2, {{"cport", "GIBRALTAR"}, {"stat", "B"}, {"dsport", 0.5}});
-    LaytimeList l = laytime_list(*seat.est, "D");
+    list_ds window(*seat.est);
+    window.refresh_list("D");
+    EXPECT_EQ(window.headers().back(), "PortExp(USD)");
+    const LaytimeList& l = window.list();
     ASSERT_EQ(l.ListDS.size(), 2u);
     // 2.710 / 1.3548 = 2.0002, shown as 2.000.
     EXPECT_EQ(l.ListDS[0], (ListRow{"SANTOS", "  2.00", "  2.000 /   2.710", "  1500.00", "USD", "  1500.00"}));
@@ -276,4 +289,24 @@ TEST(LaytimeListTest, CalendarModeCountsTheDates) {
                    {"dsport", 3.0}});
     LaytimeList l = laytime_list(*seat.est, "C");
     EXPECT_EQ(l.ListDS[0][2], "  1.167 /   3.000");
+}
+
+TEST(Results, LaytimeThatCannotBeWorkedOut) {
+    CalcSeat seat;
+    seat.voy({{"z_cal_ds", "D"}});
+    // An unknown rate unit gives no allowed days; unknown terms give no counted days; the
+    // estimated days are the port days all the same.
+    seat.point(1, {{"stat", "L"}, {"dsport", 2.5}, {"qty", 1000.0}, {"unit", "MT"}, {"ldrate", 500.0},
+                   {"ldred", "XX/D"}, {"lterm", "NOSUCH"}});
+    seat.point(2, {{"stat", "D"}, {"dsport", 1.25}, {"qty", 1000.0}, {"unit", "MT"}, {"ldrate", 500.0},
+                   {"ldred", "MT/D"}, {"lterm", ""}});
+    Resultsm r(*seat.est, "RESULTS");
+    r.resultsm();
+    EXPECT_EQ(r.totals.allowed_load, 0);
+    EXPECT_EQ(r.totals.counted_load, 0);
+    EXPECT_EQ(r.totals.estim_load, 2.5);
+    EXPECT_EQ(r.totals.allowed_disch, 2);
+    EXPECT_EQ(r.totals.counted_disch, 0);
+    EXPECT_EQ(r.totals.estim_disch, 1.25);
+    EXPECT_EQ(r.totals.total_days, 3.75);
 }

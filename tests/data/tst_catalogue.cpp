@@ -57,6 +57,18 @@ TEST_F(Catalogue, VesselOpensShipfileAndAnswersShipfile) {
     EXPECT_EQ(ws.selected(), 11);
 }
 
+TEST_F(Catalogue, FilesCopiedFromWindowsInUpperCaseAreFound) {
+    fs::rename(dir.file("ports.dbf"), dir.file("PORTS.DBF"));
+    fs::rename(dir.file("ports.cdx"), dir.file("PORTS.CDX"));
+    fs::rename(dir.file("ACC_INF.DBF"), dir.file("acc_inf.dbf"));
+    EXPECT_EQ(access.opn_basa("?ports"), dir.file("PORTS.DBF"));
+    EXPECT_EQ(access.opn_basa("PORTS"), "PORTS");
+    EXPECT_FALSE(ws.table("ports")->index_missing());
+    EXPECT_EQ(access.new_name("PORT"), std::string(3, '\x0F') + '\x10');
+    EXPECT_FALSE(fs::exists(dir.file("ports.cdx")));
+    EXPECT_TRUE(ui.events.empty());
+}
+
 TEST_F(Catalogue, PathOnlyRequestBuildsAMissingIndexAndLeavesNothingOpen) {
     fs::remove(dir.file("ports.cdx"));
     EXPECT_EQ(access.opn_basa("?PORTS"), dir.file("ports.dbf"));
@@ -135,6 +147,16 @@ TEST_F(Catalogue, FilteredAndDescendingDateOrders) {
     add("curval", {{"val_name", "EUR"}, {"val_date", engine::Date::from_ymd(2023, 6, 1)}, {"val_cur", 99.0}});
     add("curval", {{"val_name", "USD"}, {"val_date", engine::Date::from_ymd(2024, 3, 1)}, {"val_cur", 91.0}});
     add("curval", {{"val_name", "USD"}, {"val_date", engine::Date::from_ymd(2023, 12, 31)}, {"val_cur", 89.0}});
+    // Route points lie together by estimate, in point order (10 after 9, not after 1).
+    ASSERT_EQ(access.opn_basa("ESTPORT"), "ESTPORT");
+    for (auto [code, point] : {std::pair{"B", 10}, {"A", 2}, {"B", 1}, {"A", 10}, {"B", 9}})
+        add("estpww", {{"kod_est", code}, {"num_point", engine::Value(point)}});
+    std::vector<std::string> keys;
+    engine::Table* points = ws.table("estpww");
+    for (auto st = points->go_top(); st && !points->eof(); st = points->skip(1))
+        keys.push_back((*points->get("kod_est")).text().substr(0, 1) + std::to_string((*points->get("num_point")).integer()));
+    EXPECT_EQ(keys, (std::vector<std::string>{"A2", "A10", "B1", "B9", "B10"}));
+
     std::vector<double> usd;
     engine::Table* t = ws.table("curval");
     ASSERT_TRUE(*t->seek(std::string("USD")));
@@ -229,6 +251,38 @@ TEST_F(Catalogue, BookmarksOfCNREC) {
     EXPECT_EQ(t->recno(), 1u);
     ASSERT_TRUE(t->skip(-1));
     EXPECT_EQ(access.CNREC("cargo"), "TOP");
+}
+
+TEST_F(Catalogue, AnAppendWaitsWhileAnotherSeatHoldsTheHeader) {
+    ASSERT_EQ(access.opn_basa("CARGO"), "CARGO");
+    auto other = engine::Table::open(dir.file("cargo.dbf"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->lock_header());
+    ui.on_wait = [&](int n) {
+        if (n == 2) (void)(*other)->unlock();
+    };
+    ASSERT_TRUE(access.add_rec(0, "cargo"));
+    EXPECT_EQ(ui.waits(), 2);
+    EXPECT_EQ(ui.texts(Kind::notice),
+              (std::vector<std::string>{"Waiting File " + dir.file("cargo.dbf") + " ... To Cancel Press <ESC> ..."}));
+    EXPECT_EQ(ui.events.back().kind, Kind::clear_notice);
+    EXPECT_EQ(*ws.table("cargo")->count(), 1u);
+}
+
+TEST_F(Catalogue, ARecordLockWithAWaitInSecondsAsksRetryOrCancel) {
+    ASSERT_EQ(access.opn_basa("CARGO"), "CARGO");
+    ASSERT_TRUE(access.add_rec(0, "cargo"));
+    auto other = engine::Table::open(dir.file("cargo.dbf"));
+    ASSERT_TRUE(other && (*other)->go_to(1) && (*other)->lock_record());
+    ui.answers = {data::Answer::retry, data::Answer::cancel};
+    EXPECT_FALSE(access.rec_lock(0.1, "cargo"));
+    EXPECT_EQ(ui.texts(Kind::message), std::vector<std::string>(2, "Record Can't Be Locked.."));
+    EXPECT_EQ(ui.last_message()->buttons, data::Buttons::retry_cancel);
+    EXPECT_FALSE(ws.table("cargo")->record_locked());
+    // Without a current record there is nothing to wait for.
+    ASSERT_TRUE(ws.table("cargo")->go_bottom() && ws.table("cargo")->skip(1));
+    EXPECT_FALSE(access.rec_lock(0, "cargo"));
+    EXPECT_FALSE(access.rec_lock(0, "nosuch"));
 }
 
 TEST_F(Catalogue, ARecordOfAnExclusiveTableCountsAsLocked) {

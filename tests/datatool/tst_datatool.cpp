@@ -78,6 +78,34 @@ TEST(Check, ReportsMissingAndDamagedTablesAndBuildsMissingIndexes) {
     EXPECT_EQ(clean.rc, 0) << clean.out << clean.err;
     EXPECT_NE(clean.out.find("ok       distport.dbf: 0 records"), std::string::npos) << clean.out;
 
+    // An index left behind by a write it never saw.
+    fs::copy_file(dir.file("cargo.cdx"), dir.file("old.cdx"));
+    {
+        auto cargo = open(dir.file("cargo.dbf"));
+        ASSERT_TRUE(cargo->append_blank());
+        ASSERT_TRUE(cargo->replace_raw("kod_cargo", "\x0F\x0F\x0F\x10"));
+        ASSERT_TRUE(cargo->replace("name_cargo", engine::Value("COAL")));
+    }
+    fs::copy_file(dir.file("old.cdx"), dir.file("cargo.cdx"), fs::copy_options::overwrite_existing);
+    fs::remove(dir.file("old.cdx"));
+    ToolRun stale = tool({"check", dir.path});
+    EXPECT_EQ(stale.rc, 0) << stale.out << stale.err;
+    {
+        auto cargo = open(dir.file("cargo.dbf"));
+        ASSERT_TRUE(cargo->set_order("name_cargo"));
+        EXPECT_TRUE(*cargo->seek(std::string("COAL")));
+    }
+
+    // A vessels table of an earlier version: no tonnage, a narrow running cost.
+    fs::remove(dir.file("shipfile.dbf"));
+    fs::remove(dir.file("shipfile.cdx"));
+    ASSERT_TRUE(engine::Table::create(dir.file("shipfile.dbf"),
+                                      {{"shipname", 'C', 20, 0}, {"vescostqty", 'N', 8, 2}}, {{"shipfile", "shipname", ""}}));
+    ToolRun old = tool({"check", dir.path});
+    EXPECT_EQ(old.rc, 0) << "an earlier layout is no fault: the program upgrades it";
+    EXPECT_NE(old.out.find("note     shipfile.dbf: no field grt (the program adds it)"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("note     shipfile.dbf: field vescostqty is N(8,2), the layout says N(10,2)"), std::string::npos);
+
     fs::remove(dir.file("ports.cdx"));
     fs::remove(dir.file("fred.dbf"));
     fs::resize_file(dir.file("cargo.dbf"), 100);  // cut short inside the header
@@ -174,7 +202,8 @@ TEST(ExportImport, DatesAndTheUnassignedByteInOtherTables) {
         "val_name,val_date,val_cur\r\n"
         "USD,2024-01-05,90.12345678901\r\n"
         "EUR,,\r\n"
-        "\\x98\\x00A,1999-12-31,-0.5\r\n";
+        "\\x98\\x00A,1999-12-31,-0.5\r\n"
+        "GBP,2024-02-29,+1234567.12345678901\r\n";
     ToolRun in = tool({"import", dir.path, "curval", "-"}, csv);
     ASSERT_EQ(in.rc, 0) << in.err;
     ToolRun out = tool({"export", dir.path, "CURVAL"});
@@ -182,7 +211,8 @@ TEST(ExportImport, DatesAndTheUnassignedByteInOtherTables) {
               "val_name,val_date,val_cur\r\n"
               "USD,2024-01-05,90.12345678901\r\n"
               "EUR,,\r\n"
-              "\\x98\\x00A,1999-12-31,-0.50000000000\r\n");
+              "\\x98\\x00A,1999-12-31,-0.50000000000\r\n"
+              "GBP,2024-02-29,1234567.12345678901\r\n");
 }
 
 TEST(Import, ABadRowIsNamedAndNothingIsWritten) {
@@ -252,7 +282,7 @@ TEST(PackAndReindex, DeletedRecordsLeaveAndTagsAreRebuilt) {
 
     // A table another seat holds exclusively is reported, not waited for without end.
     auto holder = open(dir.file("ports.dbf"), true);
-    ToolRun busy = tool({"pack", dir.path, "PORTS"});
+    ToolRun busy = tool({"--wait", "0.2", "pack", dir.path, "PORTS"});
     EXPECT_EQ(busy.rc, 1);
     EXPECT_NE(busy.err.find("another seat"), std::string::npos) << busy.err;
 }
@@ -271,6 +301,7 @@ TEST(CommandLine, TablesByNameOrStemAndWrongArguments) {
     EXPECT_EQ(tool({}).rc, 2);
     EXPECT_EQ(tool({"export", dir.path}).rc, 2);
     EXPECT_EQ(tool({"frobnicate", dir.path}).rc, 2);
+    EXPECT_EQ(tool({"--wait", "soon", "check", dir.path}).rc, 2);
     EXPECT_EQ(tool({"export", dir.path, "nosuch"}).rc, 1);
     ToolRun help = tool({"--help"});
     EXPECT_EQ(help.rc, 0);
@@ -292,7 +323,7 @@ TEST(Program, ExitCodesAndOutputOfTheRealProgram) {
     Dir dir;
     std::string out;
     EXPECT_EQ(run_program("", out), 2);
-    EXPECT_NE(out.find("usage: kovran-data COMMAND DIR [ARGS]"), std::string::npos);
+    EXPECT_NE(out.find("usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]"), std::string::npos);
     EXPECT_EQ(run_program("init " + dir.path, out), 0) << out;
     EXPECT_EQ(run_program("export " + dir.path + " NOSUCH", out), 1);
     std::ofstream(dir.file("rows.csv")) << "kod,name\nAB,FUEL\n";

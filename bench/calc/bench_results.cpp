@@ -1,0 +1,103 @@
+// The voyage result over a 100-point route: every point with its port expenses in one of
+// three currencies, every fifth a load or discharge port with calendar laytime under terms
+// with a week-end excepted, canals and other calls between them, and five cargoes; the
+// reference tables and the working tables are real tables in a temporary directory.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "calc/print_bas.h"
+#include "calc/results.h"
+#include "calc/calc_fixture.h"
+
+namespace {
+
+using namespace calc;
+using calc_testing::CalcSeat;
+
+constexpr int kRoutePoints = 100;
+constexpr int kCargoes = 5;
+
+std::unique_ptr<CalcSeat> make_seat() {
+    auto seat = std::make_unique<CalcSeat>();
+    seat->add_terms("SATPMSHEX", "SAT", 12, "MON", 8);
+    seat->add_unit("LT", 1.016047);
+    seat->fix_rate("EUR", 1.08);
+    seat->fix_rate("GBP", 1.27);
+    seat->voy({{"z_cl1", 30.0}, {"z_cb1", 26.0}, {"z_cl2", 0.1}, {"z_cb2", 0.1}, {"z_con1", 3.0},
+               {"z_con2", 0.2}, {"z_bunk_pr", 560.0}, {"z_gas_pr", 820.0}, {"z_bunktyp", "VLSFO"},
+               {"z_gastyp", "MGO"}, {"extraseads", 1.5}, {"extrads", 0.5}, {"dem", 12000.0},
+               {"des", 3000.0}, {"extracost", 2500.0}, {"run", 6000.0}});
+    const char* stats = "LTCBD";
+    const char* curs[] = {"USD", "EUR", "GBP"};
+    DateTime t = make_datetime(2026, 1, 5, 8, 0);
+    bool laden = false;
+    for (int i = 1; i <= kRoutePoints; ++i) {
+        const std::string stat(1, stats[(i - 1) % 5]);
+        const double sea = 1.0 + (i % 7) * 0.75;
+        const double port = stat == "L" || stat == "D" ? 2.5 : 0.4;
+        const DateTime arr = add_days(t, sea);
+        const DateTime dep = add_days(arr, port);
+        seat->point(i, {{"cport", "PORT " + std::to_string(i)}, {"stat", stat},
+                        {"dist", 240.0 * sea}, {"dssea", sea}, {"isl", laden},
+                        {"arr", arr}, {"warr", weekday_text(arr)}, {"dep", dep}, {"wdep", weekday_text(dep)},
+                        {"dsport", port}, {"pexp_am", 1000.0 + i * 37.5}, {"pexp_cur", curs[i % 3]},
+                        {"qty", 25000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
+                        {"lterm", "SATPMSHEX"}});
+        if (stat == "L") laden = true;
+        if (stat == "D") laden = false;
+        t = dep;
+    }
+    for (int c = 1; c <= kCargoes; ++c)
+        seat->cargo(c, {{"ccarg", "CARGO " + std::to_string(c)}, {"cqty", 5000.0 * c},
+                        {"cunit", c % 2 ? "MT" : "LT"}, {"frtcur", curs[c % 3]}, {"frtrat", 18.5 + c},
+                        {"frtun", "MT"}, {"grfrt", 5000.0 * c * (18.5 + c)}, {"compct", 2.5}});
+    return seat;
+}
+
+CalcSeat& seat() {
+    static std::unique_ptr<CalcSeat> s = make_seat();
+    return *s;
+}
+
+void BM_ResultsWindow(benchmark::State& state) {
+    Resultsm r(*seat().est, "RESULTS");
+    for (auto _ : state) {
+        r.resultsm();
+        benchmark::DoNotOptimize(r.totals.tc_equiv);
+    }
+}
+BENCHMARK(BM_ResultsWindow)->Unit(benchmark::kMillisecond);
+
+void BM_EstimatePrintout(benchmark::State& state) {
+    auto pb = print_bas::create(seat().tmp_dir.path);
+    Resultsm r(*seat().est, "TOOLEST");
+    for (auto _ : state) {
+        r.print_est(**pb);
+        benchmark::DoNotOptimize(r.totals.tc_equiv);
+    }
+    state.counters["lines"] = static_cast<double>((*pb)->lines().size());
+}
+BENCHMARK(BM_EstimatePrintout)->Unit(benchmark::kMillisecond);
+
+void BM_BunkerList(benchmark::State& state) {
+    Resultsm r(*seat().est, "LIST_BUNK");
+    for (auto _ : state) {
+        r.res_bunk();
+        benchmark::DoNotOptimize(r.bunk.TxtDs);
+    }
+}
+BENCHMARK(BM_BunkerList)->Unit(benchmark::kMillisecond);
+
+void BM_LaytimeList(benchmark::State& state) {
+    for (auto _ : state) {
+        LaytimeList l = laytime_list(*seat().est, "C");
+        benchmark::DoNotOptimize(l.TxtPEXP);
+    }
+}
+BENCHMARK(BM_LaytimeList)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,143 @@
+// calc_route over a 100-point route whose legs come from a distance table of 1,000,000
+// pairs, and the single lookup that every leg makes.
+//
+// The data directory is built once (it takes a while) and kept under the system's
+// temporary directory as kovran-bench-distport-1m; delete it to build it again.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "calc/dist.h"
+#include "calc/route.h"
+#include "data/layouts.h"
+#include "estimate/route_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+constexpr int kPorts = 1415;          // 1415 * 1414 / 2 = 1,000,405 pairs
+constexpr int kPairs = 1000000;
+constexpr int kRoutePoints = 100;
+
+// Port number i as a 4-byte code of the counters' alphabet.
+std::string code(int i) {
+    std::string c(4, '\x0F');
+    c[2] = static_cast<char>(0x40 + i / 100);
+    c[3] = static_cast<char>(0x40 + i % 100);
+    return c;
+}
+
+fs::path bench_dir() { return fs::temp_directory_path() / "kovran-bench-distport-1m"; }
+
+// Builds the data directory: every table empty but `distport`, which holds the first
+// million pairs (i, j), i < j, of the ports, at a distance that depends on both.
+bool build_data() {
+    const fs::path dir = bench_dir() / "CLASS";
+    if (fs::exists(dir / "done")) return true;
+    fs::remove_all(bench_dir());
+    fs::create_directories(dir);
+    for (const auto& t : data::data_directory_tables()) {
+        const bool dist = t.file == "distport.dbf";
+        if (!engine::Table::create((dir / t.file).string(), t.fields, dist ? std::vector<engine::TagDef>{} : t.tags))
+            return false;
+    }
+    engine::OpenOptions ex;
+    ex.mode = engine::OpenMode::exclusive;
+    auto t = engine::Table::open((dir / "distport.dbf").string(), ex);
+    if (!t) return false;
+    int n = 0;
+    for (int i = 0; i < kPorts && n < kPairs; ++i)
+        for (int j = i + 1; j < kPorts && n < kPairs; ++j, ++n) {
+            if (!(*t)->append_blank()) return false;
+            (void)(*t)->replace_raw("kodp1", code(i));
+            (void)(*t)->replace_raw("kodp2", code(j));
+            (void)(*t)->replace("distance", engine::Value(double(100 + (i * 7 + j * 13) % 9000)));
+        }
+    const auto entry = data::catalogue_entry("DISTPORT");
+    for (const auto& tag : entry->tags)
+        if (!(*t)->create_tag(tag)) return false;
+    (void)(*t)->close();
+    std::ofstream(dir / "done") << "1";
+    return true;
+}
+
+// A seat on the benchmark's data directory with a 100-point route: a load port, calls
+// that never end the laden passage, and a discharge port; every leg is in the table.
+struct RouteSeat {
+    RouteSeat() : tmp(fresh_dir("bench")), access(ws, ui, (bench_dir() / "CLASS").string()), source(access) {
+        ctx.settings.dir_tmp = tmp.string();
+        ctx.settings.spr_cur = "USD";
+        ctx.tables = &source;
+        ctx.ui = &ui;
+        ctx.today = [] { return calc::make_date(2026, 4, 15); };
+        est = std::make_unique<estimate::CurrentEstimate>(ctx);
+        (void)est->create_tmpdbf();
+        est->new_voy(false);
+        est->voy.set("z_sb1", engine::Value(14.0));
+        est->voy.set("z_sl1", engine::Value(13.5));
+        est->voy.set("z_start", engine::Value(calc::make_datetime(2026, 4, 16, 8, 0)));
+        std::vector<P> points;
+        for (int i = 0; i < kRoutePoints; ++i) {
+            // Ports spread over the table so that the lookups do not hit one page.
+            P p{.mport = code((i * 37) % 700), .cport = "PORT " + std::to_string(i), .stat = "T", .dsport = 0.5};
+            if (i == 0) p = {.mport = code(0), .cport = "LOAD", .stat = "L", .dist = 1500, .qty = 60000,
+                             .unit = "MT", .ldrate = 10000, .ldred = "MT/D", .lterm = "SHINC"};
+            if (i == kRoutePoints - 1) p.stat = "D";
+            points.push_back(p);
+        }
+        set_route(*est, points);
+        list = std::make_unique<calc::list_route>(*est);
+        list->refresh_list(false);
+    }
+    ~RouteSeat() {
+        list.reset();
+        est.reset();
+        fs::remove_all(tmp);
+    }
+    fs::path tmp;
+    engine::Workspace ws;
+    FakeUi ui;
+    data::TableAccess access;
+    estimate::CatalogueSource source;
+    estimate::Context ctx;
+    std::unique_ptr<estimate::CurrentEstimate> est;
+    std::unique_ptr<calc::list_route> list;
+};
+
+void BM_calc_route_100_points(benchmark::State& state) {
+    if (!build_data()) {
+        state.SkipWithError("the distance table could not be built");
+        return;
+    }
+    RouteSeat seat;
+    for (auto _ : state) seat.list->recalc_route();
+    if (!seat.ui.asked.empty()) state.SkipWithError("a leg was missing from the table");
+    state.SetItemsProcessed(state.iterations() * kRoutePoints);
+}
+BENCHMARK(BM_calc_route_100_points)->Unit(benchmark::kMillisecond);
+
+void BM_DISP12_lookup(benchmark::State& state) {
+    if (!build_data()) {
+        state.SkipWithError("the distance table could not be built");
+        return;
+    }
+    RouteSeat seat;
+    int i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const int a = (i * 37) % 1400, b = (i * 53 + 1) % 1400;
+        sum += calc::DISP12(seat.ctx, code(a), code(b == a ? b + 1 : b));
+        ++i;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,175 @@
+#pragma once
+// The application object: the start sequence, the window registry with its slots, the
+// main window with menu and toolbar, prev_close, and the way the program ends.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/menudef.h"
+#include "app/core/registry.h"
+#include "app/core/settings.h"
+#include "app/core/startseq.h"
+#include "app/core/usersettings.h"
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace data { class Interaction; }
+
+namespace app {
+
+class MainFrame;
+class kovran;
+
+// A window the registry can open by name.
+struct WindowKind {
+    std::function<QWidget*(kovran& app, const QString& param)> create;
+    bool modal = false;  // a dialog run modally instead of a window inside the main frame
+};
+
+// What the estimate, calculation, reference, tool and print layers supply; a command
+// whose hook is empty does nothing.
+struct EstimateOps {
+    std::function<void()> upgrade_tables;
+    std::function<bool()> create_tmpdbf;
+    std::function<void(bool ask)> new_voy;
+    std::function<void()> open_voy;
+    std::function<void(const std::string& how)> save_voy;  // "SAVE" or "SAVE_AS"
+    std::function<void()> del_voy;
+    std::function<void(const std::string& what)> refresh_win;
+    std::function<void()> close_working_tables;
+    std::function<void(bool preview)> print_estimate;
+    std::function<void(const std::string& identifier)> browse;
+    std::function<void()> ask_dist;
+    // After ComRes, ComTch, ComBank: recompute the window just shown ("resultsm", "refresh_list").
+    std::function<void(QWidget* window, const std::string& what)> recompute;
+};
+
+class kovran : public QObject, public StartSteps, public WindowOps {
+    Q_OBJECT
+public:
+    struct Setup {
+        Installation where;
+        std::string brinmoor_startdir;
+        std::string user_name = "KOVRAN";
+        std::string home;  // the user's home directory as the platform reports it
+        data::Interaction* ui = nullptr;           // the program's; tests pass a fake
+        std::function<bool(int level, const std::string& stored)> ask_password;  // default: passw
+        std::function<void()> end_loop;            // default: QCoreApplication::exit
+        std::function<void()> end_at_once;         // default: leave before the event loop
+    };
+
+    explicit kovran(Setup setup);
+    ~kovran() override;
+
+    // Runs the start sequence; false when the program ended during it.
+    bool start();
+    // The start sequence and then the event loop ("do").
+    int do_();
+
+    std::string dosinglform(const std::string& name, bool notopen = false, const std::string& param = "");
+    void releasemasfrm(const std::vector<std::string>& names);
+    void prev_close(bool enable);
+    void shownavtoolbar();
+    bool cleanup();
+    void OnShutdown();
+    void BRINMOOR_EXIT();
+    void helpcall();
+    void run(const Command& command);
+
+    void register_window(const std::string& name, WindowKind kind);
+    QWidget* slot(const std::string& window_name) const;  // the live window in the slot, or null
+
+    MainFrame* main_window() const { return main_; }
+    QToolBar* otoolbar() const { return otoolbar_; }
+    QAction* toolbar_action(const std::string& name) const;
+    QAction* menu_action(const std::string& prompt) const;
+    QMenu* medit() const { return medit_; }
+    bool close_allowed() const { return close_allowed_; }
+    bool shutdown_handler_set() const { return shutdown_handler_; }
+    bool lisclean() const { return lisclean_; }
+    int nforminstancecount() const { return nforminstancecount_; }
+
+    Settings& settings() { return settings_; }
+    const RunValues& run_values() const { return run_; }
+    const std::string& fil_mem() const { return fil_mem_; }
+    data::Interaction& ui() { return *ui_; }
+    EstimateOps estimate_ops;
+
+    // The current estimate, kept here for the estimate layer.
+    std::string mkod_est, mname_est, est_file, est_cargo;
+    bool isstartrep = false;
+    const QString cmainwindcaption = "Kovran ";
+    QString coldwindcaption;
+
+    // StartSteps
+    bool restore_settings() override;
+    void build_menu() override;
+    int start_level() override;
+    bool ask_password(int level) override;
+    void restore_printers() override;
+    void show_toolbar() override;
+    void apply_window_size() override;
+    void define_edit_popup() override;
+    void place_banner() override;
+    void upgrade_tables() override;
+    void create_working_tables() override;
+    void start_estimate() override;
+    void open_window(const std::string& name) override;
+    void end_at_once() override;
+
+    // WindowOps
+    bool is_live(const std::string& slot) override;
+    bool open(const std::string& name, const std::string& slot, const std::string& param, bool keep) override;
+    void release(const std::string& slot) override;
+    void bring_forward(const std::string& slot) override;
+
+    // The Options window from the Admin menu (mode "GET").
+    void open_options();
+
+    // A picture from the pictures directory, or a standard icon when the file is missing.
+    QIcon picture(const std::string& file, const std::string& disabled_file = "",
+                  const std::string& pressed_file = "") const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run_init_public();
+    void update_modal_state(QWidget* leaving);
+    void run_toolbar(const ToolButton& button);
+
+    Setup setup_;
+    std::unique_ptr<data::Interaction> own_ui_;
+    data::Interaction* ui_;
+    Settings settings_;
+    RunValues run_;
+    bool run_values_ready_ = false;
+    std::string fil_mem_;
+    std::unique_ptr<UserSettings> user_;
+    MainFrame* main_;
+    QToolBar* otoolbar_ = nullptr;
+    QMenu* medit_ = nullptr;
+    std::map<std::string, QAction*> menu_actions_;
+    std::map<std::string, QAction*> toolbar_actions_;
+    std::map<std::string, QPointer<QWidget>> slots_;
+    std::map<std::string, WindowKind> kinds_;
+    int nforminstancecount_ = 0;
+    bool lisclean_ = false;
+    bool close_allowed_ = true;
+    bool shutdown_handler_ = true;
+    bool ended_at_once_ = false;
+};
+
+// The application object while the program runs.
+extern kovran* oBrinmoor;
+
+}  // namespace app

@@ -1,0 +1,176 @@
+#include "app/ui/qt_interaction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+
+#include "data/cp1251.h"
+
+namespace app {
+
+namespace {
+
+QString from_cp1251(const std::string& bytes) { return QString::fromStdString(data::cp1251_to_utf8(bytes)); }
+
+}  // namespace
+
+QtInteraction::QtInteraction(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+QtInteraction::~QtInteraction() {
+    if (qApp) qApp->removeEventFilter(this);
+    delete notice_;
+}
+
+bool QtInteraction::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const data::Key k = key->key() == Qt::Key_Escape ? data::Key::esc : data::Key::other;
+        last_key_ = k;
+        if (waiting_) {
+            waited_key_ = k;
+            return true;  // the key ends the wait and goes nowhere else
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && waiting_) {
+        waited_key_ = data::Key::other;
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+data::Answer QtInteraction::message(const std::string& text, data::Buttons buttons, data::Icon icon,
+                                    const std::string& title) {
+    QMessageBox box(parent_window_);
+    box.setWindowTitle(from_cp1251(title));
+    box.setText(from_cp1251(text));
+    switch (icon) {
+    case data::Icon::none: box.setIcon(QMessageBox::NoIcon); break;
+    case data::Icon::question: box.setIcon(QMessageBox::Question); break;
+    case data::Icon::information: box.setIcon(QMessageBox::Information); break;
+    case data::Icon::exclamation: box.setIcon(QMessageBox::Warning); break;
+    case data::Icon::stop: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case data::Buttons::ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case data::Buttons::ok_cancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case data::Buttons::yes_no:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // An Enter pressed by mistake must not quit or throw work away.
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case data::Buttons::retry_cancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    clear_notice();
+    switch (box.exec()) {
+    case QMessageBox::Yes: return data::Answer::yes;
+    case QMessageBox::No: return data::Answer::no;
+    case QMessageBox::Retry: return data::Answer::retry;
+    case QMessageBox::Ok: return data::Answer::ok;
+    default: return buttons == data::Buttons::yes_no ? data::Answer::no : data::Answer::cancel;
+    }
+}
+
+void QtInteraction::show_notice(const std::string& text) {
+    if (!notice_) {
+        notice_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        notice_->setObjectName("notice");
+        notice_->setMargin(14);
+        notice_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        notice_->setStyleSheet("QLabel { background: #fffbe6; color: black; font-size: 11pt; }");
+    }
+    notice_->setText(from_cp1251(text));
+    notice_->adjustSize();
+    const QWidget* over = parent_window_ ? parent_window_.data() : nullptr;
+    const QRect area = over ? over->geometry() : QRect(0, 0, 800, 600);
+    notice_->move(area.center() - notice_->rect().center());
+    notice_->show();
+    notice_->raise();
+    // Painted now: the program goes on working while the notice stays up.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtInteraction::clear_notice() {
+    if (notice_) notice_->hide();
+}
+
+data::Key QtInteraction::wait_for_key(double seconds) {
+    waited_key_ = data::Key::none;
+    waiting_ = true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (waited_key_ != data::Key::none || (seconds >= 0 && clock.elapsed() >= seconds * 1000)) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    waiting_ = false;
+    return waited_key_;
+}
+
+data::Key QtInteraction::wait_notice(const std::string& text, double timeout_seconds) {
+    show_notice(text);
+    const data::Key k = wait_for_key(timeout_seconds);
+    clear_notice();
+    return k;
+}
+
+data::Key QtInteraction::wait_key(double seconds) { return wait_for_key(seconds < 0 ? 0 : seconds); }
+
+data::Key QtInteraction::last_key() {
+    QApplication::processEvents();
+    const data::Key k = last_key_;
+    last_key_ = data::Key::none;
+    return k;
+}
+
+data::NumberEntry QtInteraction::ask_number(const std::string& caption, const std::string& prompt,
+                                            double initial) {
+    clear_notice();
+    QDialog dialog(parent_window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setObjectName("ask_number");
+    dialog.setWindowTitle(from_cp1251(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(from_cp1251(prompt)));
+    auto* field = new QDoubleSpinBox;
+    field->setObjectName("TxtNumber");
+    field->setRange(-1e12, 1e12);
+    field->setDecimals(6);
+    field->setValue(initial);
+    field->selectAll();
+    layout->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    auto* save = new QPushButton("SAVE");
+    auto* ok = new QPushButton("OK");
+    ok->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    bool saved = false;
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+        saved = true;
+        dialog.accept();
+    });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.exec();
+    field->interpretText();
+    return {field->value(), saved};
+}
+
+void QtInteraction::end_program() {
+    if (before_end_) before_end_();
+    std::_Exit(0);
+}
+
+}  // namespace app

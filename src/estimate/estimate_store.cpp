@@ -1,0 +1,381 @@
+#include "estimate/estimate_store.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "calc/numbers.h"
+#include "data/access.h"
+#include "data/layouts.h"
+#include "estimate/layouts.h"
+#include "estimate/upgrade.h"
+
+namespace estimate {
+
+namespace {
+
+constexpr size_t kCode = data::kCodeWidth;
+constexpr const char* kCodeField = "kod_est";
+constexpr const char* kCodeTag = "kod_est";
+constexpr const char* kNameTag = "name_est";
+
+int system_year() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local.tm_year + 1900;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// The code and the name of what the estimates window returned.
+void split_pick(const std::string& picked, std::string& code, std::string& name) {
+    code = picked.substr(0, std::min(picked.size(), kCode));
+    code.resize(kCode, ' ');
+    name = calc::rtrim(picked.size() > kCode ? std::string_view(picked).substr(kCode) : std::string_view());
+}
+
+std::string first20(const std::string& name) { return name.substr(0, std::min<size_t>(name.size(), 20)); }
+
+// True when the table stands on a live record of the estimate `code`.
+bool on_code(const engine::Table& t, const std::string& code) {
+    if (t.eof() || t.bof() || t.deleted()) return false;
+    auto raw = t.get_raw(kCodeField);
+    return raw && *raw == code;
+}
+
+// Puts a working table back on the record it stood on when the object goes.
+struct KeepPosition {
+    engine::Table& table;
+    uint32_t recno;
+    explicit KeepPosition(engine::Table& t) : table(t), recno(t.recno()) {}
+    ~KeepPosition() { (void)table.go_to(recno); }
+};
+
+}  // namespace
+
+EstimateStore::EstimateStore(CurrentEstimate& estimate, TableSource& tables, EstimatesPicker& picker,
+                             std::function<std::string(const std::string&)> new_name)
+    : est_(estimate), tables_(tables), picker_(picker), new_name_(std::move(new_name)),
+      ui_(*estimate.context().ui) {
+    cur_year = [this] {
+        if (est_.context().today) {
+            int y = 0, m = 0, d = 0;
+            est_.context().today().to_ymd(y, m, d);
+            return y;
+        }
+        return system_year();
+    };
+}
+
+void EstimateStore::upgrade_tables() { estimate::upgrade_tables(tables_, ui_); }
+
+std::string EstimateStore::get_name() {
+    const std::string current = calc::rtrim(est_.mname_est);
+    if (std::string(kNewVoyageName).find(current) == std::string::npos) return est_.mname_est;
+
+    std::string name = calc::to_upper(calc::trim(est_.voy.text("z_vessel"))) + " <";
+    {
+        engine::Table& cargo = est_.tmp_cargo();
+        KeepPosition keep(cargo);
+        if (cargo.go_top() && !cargo.eof())
+            if (auto c = cargo.get("ccarg")) name += calc::to_lower(calc::trim(c->text()));
+    }
+    name += ">";
+    std::string load, discharge;
+    bool has_load = false, has_discharge = false;
+    {
+        engine::Table& route = est_.tmp_est();
+        KeepPosition keep(route);
+        for (bool ok = static_cast<bool>(route.go_top()); ok && !route.eof(); ok = static_cast<bool>(route.skip(1))) {
+            const std::string stat = route.get("stat") ? route.get("stat")->text() : "";
+            const std::string port = route.get("cport") ? route.get("cport")->text() : "";
+            if (!has_load && stat.starts_with("L")) {
+                has_load = true;
+                load = port;
+            }
+            if (!has_discharge && stat.starts_with("D")) {
+                has_discharge = true;
+                discharge = port;
+            }
+        }
+    }
+    // A port not named yet adds nothing: a fresh estimate's load point has no port.
+    if (has_load && !calc::trim(load).empty()) name += " " + calc::to_upper(calc::trim(load));
+    if (has_discharge && !calc::trim(discharge).empty()) name += "-" + calc::to_upper(calc::trim(discharge));
+    return name;
+}
+
+bool EstimateStore::failed(const std::string& what, const engine::Status& st) {
+    std::string text = what;
+    if (!st.is_ok()) text += ": " + st.message() + " (" + std::to_string(st.errnum()) + " )";
+    ui_.message(text, data::Buttons::ok, data::Icon::stop, "Kovran");
+    return false;
+}
+
+TablePtr EstimateStore::open_unmarked(const std::string& logical) {
+    TablePtr t = tables_.open(logical);
+    if (t && t->codepage_mark() != 0) {
+        // A table with a code-page mark would have its text translated on the way in:
+        // the program stores its own bytes untranslated.
+        const std::string path = t->path();
+        t.reset();
+        data::CPZERO(path, 0, ui_);
+        t = tables_.open(logical);
+    }
+    return t;
+}
+
+bool EstimateStore::save_voy(const std::string& mode) {
+    if (mode == "SAVE_AS" || blank(est_.mkod_est)) return save_as();
+    TablePtr headers = tables_.open("ESTVOY");
+    if (!headers) return false;
+    return write_estimate(headers, est_.mkod_est);
+}
+
+bool EstimateStore::save_as() {
+    const std::string picked = picker_.pick({EstimatesPicker::Mode::save, kSaveCaption, get_name()});
+    if (picked.empty()) return false;
+    std::string code, name;
+    split_pick(picked, code, name);
+
+    TablePtr headers = open_unmarked("ESTVOY");
+    if (!headers) return false;
+    if (!upgrade_fuel_prices(tables_, ui_, headers, cur_year())) return false;
+    const engine::FieldDef* name_field = headers->field("name_est");
+    const size_t width = name_field ? static_cast<size_t>(name_field->length) : data::kNameEstWidth;
+    if (name.size() > width) name = calc::rtrim(name.substr(0, width));
+
+    bool is_new = false;
+    if (blank(code)) {
+        // The typed name, padded as the field holds it, finds an estimate of that name.
+        engine::Status st = headers->set_order(kNameTag);
+        auto found = st ? headers->seek(calc::pad_right(name, width)) : engine::Result<bool>(st);
+        if (!found) return failed("Voyage " + first20(name) + " Can't Be Saved", found.status());
+        if (*found) {
+            code = headers->get_raw(kCodeField) ? *headers->get_raw(kCodeField) : code;
+        } else {
+            code = new_name_ ? new_name_("ESTP") : "";
+            if (code.size() != kCode) return failed("Voyage " + first20(name) + " Can't Be Saved: no code", {});
+            if (!tables_.add_rec(*headers) || !tables_.rec_lock(*headers))
+                return failed("Voyage " + first20(name) + " Can't Be Saved", {});
+            engine::Status w = headers->replace_raw(kCodeField, code);
+            if (w) w = headers->replace("name_est", engine::Value(name));
+            (void)headers->unlock();
+            if (!w) return failed("Voyage " + first20(name) + " Can't Be Saved", w);
+            is_new = true;
+        }
+    }
+    if (!is_new) {
+        const auto answer = ui_.message("Overwrite Voyage <<" + first20(name) + "..>> ?", data::Buttons::yes_no,
+                                        data::Icon::question, "Brinmoor");
+        if (answer != data::Answer::yes) return false;
+    }
+    est_.mkod_est = code;
+    est_.voy.set("kod_est", engine::Value(code));
+    est_.mname_est = name;
+    est_.voy.set("name_est", engine::Value(name));
+    return write_estimate(headers, code);
+}
+
+bool EstimateStore::write_estimate(TablePtr& headers, const std::string& code) {
+    const std::string what = "Voyage " + first20(calc::rtrim(est_.mname_est)) + " Can't Be Saved";
+    engine::Status st = headers->set_order(kCodeTag);
+    if (!st) return failed(what, st);
+    auto found = headers->seek(code);
+    if (!found) return failed(what, found.status());
+    if (*found && !tables_.rec_lock(*headers)) return failed(what, {});
+    if (!(*found && on_code(*headers, code))) {
+        // Deleted meanwhile by another seat: the estimate is stored again under its code
+        // rather than leaving route points without a header.
+        if (!tables_.add_rec(*headers) || !tables_.rec_lock(*headers)) return failed(what, {});
+    }
+    st = est_.voy.write_to(*headers);
+    if (st) st = headers->replace_raw(kCodeField, code);
+    if (!st) {
+        (void)headers->unlock();
+        return failed(what, st);
+    }
+    // The header's lock is kept until the route points and cargoes are written: another
+    // seat saving or deleting this estimate waits for it.
+    const bool ok = write_lines("ESTPORT", est_.tmp_est(), code) && write_lines("ESTCARGO", est_.tmp_cargo(), code);
+    (void)headers->unlock();
+    headers.reset();
+    if (ok) est_.refresh_win(Refresh::all);
+    return ok;
+}
+
+bool EstimateStore::write_lines(const std::string& logical, engine::Table& working, const std::string& code) {
+    const std::string what = "Voyage " + first20(calc::rtrim(est_.mname_est)) + " Can't Be Saved";
+    TablePtr t = open_unmarked(logical);
+    if (!t) return false;
+    engine::Status st = t->set_order(kCodeTag);
+    if (!st) return failed(what, st);
+
+    // The estimate's stored records in key order, taken before any is rewritten: a
+    // rewritten record's key may move.
+    std::vector<uint32_t> stored;
+    auto found = t->seek(code);
+    if (!found) return failed(what, found.status());
+    for (; on_code(*t, code); (void)t->skip(1)) stored.push_back(t->recno());
+
+    KeepPosition keep(working);
+    size_t next = 0;
+    for (st = working.go_top(); st && !working.eof(); st = working.skip(1), ++next) {
+        bool reuse = false;
+        if (next < stored.size()) {
+            if (!(st = t->go_to(stored[next]))) break;
+            if (!tables_.rec_lock(*t)) return failed(what, {});
+            reuse = on_code(*t, code);
+        }
+        if (!reuse && (!tables_.add_rec(*t) || !tables_.rec_lock(*t))) return failed(what, {});
+        if (!(st = working.replace_raw(kCodeField, code))) break;
+        auto rec = Record::from_table(working);
+        if (!rec) {
+            st = rec.status();
+            break;
+        }
+        st = rec->write_to(*t);
+        if (st) st = t->replace_raw(kCodeField, code);
+        (void)t->unlock();
+        if (!st) break;
+    }
+    if (!st) return failed(what, st);
+
+    // The estimate had more records before: the rest go.
+    for (; next < stored.size(); ++next) {
+        if (!(st = t->go_to(stored[next]))) return failed(what, st);
+        if (!tables_.rec_lock(*t)) return failed(what, {});
+        if (on_code(*t, code)) st = t->delete_record();
+        (void)t->unlock();
+        if (!st) return failed(what, st);
+    }
+    return true;
+}
+
+bool EstimateStore::read_lines(const std::string& logical, const std::string& code, std::vector<Record>& out) {
+    TablePtr t = tables_.open(logical);
+    if (!t) return false;
+    engine::Status st = t->set_order(kCodeTag);
+    auto found = st ? t->seek(code) : engine::Result<bool>(st);
+    if (!found) return failed("Voyage Can't Be Opened", found.status());
+    for (; on_code(*t, code); (void)t->skip(1)) {
+        auto rec = Record::from_table(*t);
+        if (!rec) return failed("Voyage Can't Be Opened", rec.status());
+        out.push_back(std::move(*rec));
+    }
+    return true;
+}
+
+bool EstimateStore::open_voy() {
+    const std::string picked = picker_.pick({EstimatesPicker::Mode::open, kOpenCaption, est_.mname_est});
+    if (picked.empty()) return false;
+    std::string code, name;
+    split_pick(picked, code, name);
+    // The open window returns picked estimates only; a blank code would make later saves
+    // write records without an estimate.
+    if (blank(code)) return false;
+
+    // Everything is read before anything of the current estimate changes, so a table
+    // that cannot be opened leaves it as it was.
+    Record header(voy_fields());
+    {
+        TablePtr headers = tables_.open("ESTVOY");
+        if (!headers) return false;
+        engine::Status st = headers->set_order(kCodeTag);
+        auto found = st ? headers->seek(code) : engine::Result<bool>(st);
+        if (!found) return failed("Voyage Can't Be Opened", found.status());
+        // An estimate deleted meanwhile by another seat opens as a blank header.
+        if (*found && on_code(*headers, code)) {
+            auto rec = Record::from_table(*headers);
+            if (!rec) return failed("Voyage Can't Be Opened", rec.status());
+            header.assign_from(*rec);
+        }
+    }
+    std::vector<Record> points, cargoes;
+    if (!read_lines("ESTPORT", code, points) || !read_lines("ESTCARGO", code, cargoes)) return false;
+
+    est_.mkod_est = code;
+    est_.mname_est = name;
+    est_.voy = std::move(header);
+    for (auto [table, records] : {std::pair{&est_.tmp_est(), &points}, std::pair{&est_.tmp_cargo(), &cargoes}}) {
+        engine::Status st = table->zap();
+        for (const auto& rec : *records) {
+            if (st) st = table->append_blank();
+            if (st) st = rec.write_to(*table);
+        }
+        if (st) st = table->go_top();
+        if (!st) {
+            est_.refresh_win(Refresh::all);
+            return failed("Voyage Can't Be Opened", st);
+        }
+    }
+    est_.refresh_win(Refresh::all);
+    return true;
+}
+
+bool EstimateStore::delete_lines(const std::string& logical, const std::string& code) {
+    TablePtr t = tables_.open(logical);
+    if (!t) return false;
+    const std::string what = "Voyage Can't Be Deleted";
+    engine::Status st = t->set_order(kCodeTag);
+    auto found = st ? t->seek(code) : engine::Result<bool>(st);
+    if (!found) return failed(what, found.status());
+    std::vector<uint32_t> records;
+    for (; on_code(*t, code); (void)t->skip(1)) records.push_back(t->recno());
+    for (uint32_t recno : records) {
+        if (!(st = t->go_to(recno))) return failed(what, st);
+        if (!tables_.rec_lock(*t)) return failed(what, {});
+        if (on_code(*t, code)) st = t->delete_record();
+        (void)t->unlock();
+        if (!st) return failed(what, st);
+    }
+    return true;
+}
+
+void EstimateStore::pack(const std::string& logical) {
+    // Waits until no other seat has the table open. When the open is given up or the
+    // pack fails, the deleted records stay in the file, invisible, until a later pack.
+    if (TablePtr t = tables_.open(logical, true)) (void)t->pack();
+}
+
+bool EstimateStore::del_voy() {
+    const std::string picked = picker_.pick({EstimatesPicker::Mode::open, kDeleteCaption, ""});
+    if (picked.empty()) return false;
+    std::string code, name;
+    split_pick(picked, code, name);
+    if (blank(code)) return false;
+    const std::string label = calc::rtrim(first20(name));
+    if (ui_.message("Delete Voyage " + label + "... ?", data::Buttons::yes_no, data::Icon::question, "Kovran") !=
+        data::Answer::yes)
+        return false;
+
+    {
+        TablePtr headers = tables_.open("ESTVOY");
+        if (!headers) return false;
+        engine::Status st = headers->set_order(kCodeTag);
+        auto found = st ? headers->seek(code) : engine::Result<bool>(st);
+        if (!found) return failed("Voyage Can't Be Deleted", found.status());
+        // The header's lock is held while the route points and cargoes go, and the header
+        // goes last: a seat saving this estimate meanwhile waits, then stores it anew.
+        if (*found && !tables_.rec_lock(*headers)) return failed("Voyage Can't Be Deleted", {});
+        const bool have = *found && on_code(*headers, code);
+        const bool lines = delete_lines("ESTPORT", code) && delete_lines("ESTCARGO", code);
+        if (have && lines) st = headers->delete_record();
+        (void)headers->unlock();
+        if (!lines) return false;
+        if (!st) return failed("Voyage Can't Be Deleted", st);
+    }
+    // Every table is closed before the exclusive opens: a seat waiting for this seat's
+    // lock holds a table open, and this seat must not wait for it in turn.
+    pack("ESTVOY");
+    pack("ESTPORT");
+    pack("ESTCARGO");
+    ui_.message("Voyage " + label + " Was Deleted... ", data::Buttons::ok, data::Icon::information, "Brinmoor");
+    return true;
+}
+
+}  // namespace estimate

@@ -1,0 +1,11 @@
+# Windows under the real (offscreen) Qt.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set(CMAKE_AUTOMOC ON)
+foreach(name tst_kovran tst_shell_windows)
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE kovran_ui Qt6::Test)
+    target_compile_definitions(${name} PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
+    add_dependencies(${name} kovran_pictures)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endforeach()

@@ -1,0 +1,349 @@
+// The application object under the real (offscreen) Qt: the start sequence, the window
+// registry, prev_close around modal windows, and the ways the program ends.
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include "app/core/admin_model.h"
+#include "app/core/passwords.h"
+#include "app/core/usersettings.h"
+#include "app/ui/admin.h"
+#include "app/ui/kovran.h"
+#include "app/ui/mainframe.h"
+#include "fake_interaction.h"
+#include "installation.h"
+
+using apptest::FakeInteraction;
+
+namespace {
+
+// A small window in place of an estimate or tool window that is not built yet.
+QWidget* stand_in(const QString& name) {
+    auto* w = new QLabel("stand-in " + name);
+    w->setObjectName("standin_" + name);
+    w->resize(200, 100);
+    return w;
+}
+
+}  // namespace
+
+class TestKovran : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<FakeInteraction> ui;
+    std::unique_ptr<app::kovran> k;
+    int loop_ended = 0;
+    int ended_at_once = 0;
+    std::vector<std::string> calls;
+
+    void make(bool register_stand_ins = true) {
+        ui = std::make_unique<FakeInteraction>();
+        loop_ended = ended_at_once = 0;
+        calls.clear();
+        app::kovran::Setup setup;
+        setup.where = inst->where;
+        setup.user_name = "TESTER";
+        setup.home = inst->home;
+        setup.ui = ui.get();
+        setup.end_loop = [this] { ++loop_ended; };
+        setup.end_at_once = [this] { ++ended_at_once; };
+        k = std::make_unique<app::kovran>(std::move(setup));
+        // Start in the program directory, where the settings file is.
+        k->estimate_ops.create_tmpdbf = [this] { calls.push_back("create_tmpdbf"); return true; };
+        k->estimate_ops.new_voy = [this](bool ask) { calls.push_back(ask ? "new_voy ask" : "new_voy"); };
+        k->estimate_ops.upgrade_tables = [this] { calls.push_back("upgrade_tables"); };
+        if (!register_stand_ins) return;
+        for (const char* name : {"ves_d", "car_ld", "route_t", "ref_list", "results"})
+            k->register_window(name, {[n = QString(name)](app::kovran&, const QString&) { return stand_in(n); }, false});
+    }
+    QMdiArea* area() { return k->main_window()->area(); }
+    int windows_named(const QString& name) {
+        int n = 0;
+        for (auto* sub : area()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == "standin_" + name && !sub->isHidden()) ++n;
+        return n;
+    }
+
+private slots:
+    void init() {
+        inst = std::make_unique<apptest::Installation>();
+        QDir::setCurrent(QString::fromStdString(inst->t.str()));
+    }
+    void cleanup() {
+        k.reset();
+        inst.reset();
+    }
+
+    void start_opens_the_three_estimate_windows() {
+        make();
+        QVERIFY(k->start());
+        QVERIFY(ui->messages.empty());
+        QCOMPARE(calls, (std::vector<std::string>{"upgrade_tables", "create_tmpdbf", "new_voy"}));
+        QVERIFY(k->otoolbar() && k->otoolbar()->isVisible());
+        QVERIFY(k->main_window()->menuBar()->isVisible());
+        QCOMPARE(k->main_window()->windowTitle(), QString("Kovran "));
+        QCOMPARE(k->nforminstancecount(), 1);
+        const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(subs.size(), 3);
+        QCOMPARE(subs[0]->widget()->objectName(), QString("standin_ves_d"));
+        QCOMPARE(subs[2]->widget()->objectName(), QString("standin_route_t"));
+        QVERIFY(k->main_window()->area()->banner.visible);
+        QCOMPARE(k->main_window()->area()->banner.caption.trimmed(), QString("Nordic Bulk Chartering"));
+        QVERIFY(!k->main_window()->area()->logo.picture.isNull());
+        // First run: the per-user file now holds the size the window was given.
+        app::UserSettings user(k->run_values().home_mem);
+        QVERIFY(user.read());
+        QCOMPARE(user.values().number("usr_scr_width").value_or(0), double(k->main_window()->width()));
+        QVERIFY(!k->main_window()->isMaximized());
+    }
+
+    void dosinglform_results_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("notopen");
+        QTest::addColumn<QString>("before");  // "open", "minimised" or "closed"
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("windows_after");
+        QTest::newRow("closed opens") << "Route_t" << false << "closed" << "OPEN" << 1;
+        QTest::newRow("open shows") << "Route_t" << false << "open" << "SHOW" << 1;
+        QTest::newRow("name in other case") << "ROUTE_T" << false << "open" << "SHOW" << 1;
+        QTest::newRow("minimised shows normal") << "route_t" << false << "minimised" << "SHOW" << 1;
+        QTest::newRow("notopen closes") << "Route_t" << true << "open" << "CLOSE" << 0;
+        QTest::newRow("notopen on closed") << "Route_t" << true << "closed" << "" << 0;
+        QTest::newRow("not built yet") << "Tch_frt" << false << "closed" << "" << 0;
+    }
+    void dosinglform_results() {
+        QFETCH(QString, name);
+        QFETCH(bool, notopen);
+        QFETCH(QString, before);
+        QFETCH(QString, result);
+        QFETCH(int, windows_after);
+        make();
+        k->main_window()->show();
+        const std::string window = name.toStdString();
+        if (before != "closed") {
+            QCOMPARE(QString::fromStdString(k->dosinglform(window)), QString("OPEN"));
+            if (before == "minimised") {
+                k->slot(window)->parentWidget()->showMinimized();
+                QVERIFY(k->slot(window)->parentWidget()->isMinimized());
+            }
+        }
+        QCOMPARE(QString::fromStdString(k->dosinglform(window, notopen)), result);
+        QCOMPARE(windows_named(name.toLower()), windows_after);
+        QCOMPARE(k->slot(window) != nullptr, windows_after == 1);
+        if (windows_after == 1) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(k->slot(window)->parentWidget());
+            QVERIFY(!sub->isMinimized());
+            QCOMPARE(area()->activeSubWindow(), sub);
+        }
+    }
+
+    void a_name_without_slot_opens_anew_each_time() {
+        make();
+        k->main_window()->show();
+        QCOMPARE(QString::fromStdString(k->dosinglform("REF_LIST")), QString("OPEN"));
+        QCOMPARE(QString::fromStdString(k->dosinglform("REF_LIST")), QString("OPEN"));
+        QCOMPARE(windows_named("ref_list"), 2);
+        QCOMPARE(k->slot("REF_LIST"), nullptr);
+        k->run({app::CommandKind::window, "REF_LIST", ""});  // the toolbar's and the menu's command
+        QCOMPARE(windows_named("ref_list"), 3);
+    }
+
+    void a_window_closed_by_its_user_leaves_its_slot_null() {
+        make();
+        k->main_window()->show();
+        k->dosinglform("Results");
+        QWidget* results = k->slot("results");
+        QVERIFY(results);
+        results->parentWidget()->close();
+        QCOMPARE(k->slot("results"), nullptr);
+        QCOMPARE(QString::fromStdString(k->dosinglform("Results")), QString("OPEN"));
+    }
+
+    void modal_window_disables_toolbar_and_close_box() {
+        make();
+        QVERIFY(k->start());
+        QDialog dialog(k->main_window());
+        dialog.setModal(true);
+        dialog.open();
+        for (QAction* a : k->otoolbar()->actions()) QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!k->close_allowed());
+        QVERIFY(!k->main_window()->close());
+        QVERIFY(k->main_window()->isVisible());
+        QVERIFY(ui->messages.empty());  // not even the quit question
+        dialog.close();
+        for (QAction* a : k->otoolbar()->actions()) QVERIFY(a->isEnabled());
+        QVERIFY(k->close_allowed());
+    }
+
+    void options_from_the_admin_menu_is_modal_and_guarded() {
+        make();
+        QVERIFY(k->start());
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* options = qobject_cast<app::admin*>(QApplication::activeModalWidget());
+            QVERIFY(options);
+            QCOMPARE(options->windowTitle(), QString("Programm & Data Options"));
+            QVERIFY(!k->toolbar_action("ComExit")->isEnabled());
+            QVERIFY(!k->toolbar_action("ComRoute")->isEnabled());
+            QVERIFY(!k->main_window()->close());
+            checked = true;
+            options->findChild<QPushButton*>("ComCancel")->click();
+        });
+        k->menu_action("Options")->trigger();
+        QVERIFY(checked);
+        QVERIFY(k->toolbar_action("ComExit")->isEnabled());
+        QVERIFY(k->close_allowed());
+    }
+
+    void options_password_refused_keeps_the_window_closed() {
+        inst->change_settings([](app::Settings& s) {
+            s.set_level("spr_p_adm", app::level_admin);
+            s.set_text("spr_passw", "BOSS");
+        });
+        ui = std::make_unique<FakeInteraction>();
+        app::kovran::Setup setup;
+        setup.where = inst->where;
+        setup.home = inst->home;
+        setup.ui = ui.get();
+        setup.end_loop = [] {};
+        std::vector<int> asked;
+        setup.ask_password = [&](int level, const std::string& stored) {
+            asked.push_back(level);
+            return app::password_matches(stored, "WRONG");
+        };
+        k = std::make_unique<app::kovran>(std::move(setup));
+        QVERIFY(k->start());
+        QCOMPARE(QString::fromStdString(k->dosinglform("admin")), QString("OPEN"));
+        QCOMPARE(asked, std::vector<int>{app::level_admin});
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void three_wrong_start_passwords_end_before_toolbar_banner_and_windows() {
+        inst->change_settings([](app::Settings& s) {
+            s.set_level("spr_p_brinmoor", app::level_function);
+            s.set_text("spr_analis", "OPEN UP");
+        });
+        ui = std::make_unique<FakeInteraction>();
+        app::kovran::Setup setup;
+        setup.where = inst->where;
+        setup.home = inst->home;
+        setup.ui = ui.get();
+        int tries = 0;
+        setup.ask_password = [&](int level, const std::string& stored) {
+            tries += level == app::level_function ? 1 : 100;
+            return app::password_matches(stored, "open");  // wrong
+        };
+        int ended = 0;
+        setup.end_at_once = [&] { ++ended; };
+        k = std::make_unique<app::kovran>(std::move(setup));
+        bool tables = false;
+        k->estimate_ops.create_tmpdbf = [&] { return tables = true; };
+        k->register_window("ves_d", {[](app::kovran&, const QString&) { return stand_in("ves_d"); }, false});
+        QVERIFY(!k->start());
+        QCOMPARE(tries, 3);
+        QCOMPARE(ended, 1);
+        QVERIFY(!k->shutdown_handler_set());
+        QCOMPARE(k->otoolbar(), nullptr);
+        QVERIFY(!k->main_window()->area()->banner.visible);
+        QVERIFY(area()->subWindowList().isEmpty());
+        QVERIFY(!tables);
+        QVERIFY(ui->messages.empty());
+    }
+
+    void exit_from_the_menu_asks_nothing() {
+        make();
+        QVERIFY(k->start());
+        k->menu_action("Exit")->trigger();
+        QVERIFY(ui->messages.empty());
+        QCOMPARE(loop_ended, 1);
+        QVERIFY(k->lisclean());
+        QVERIFY(area()->subWindowList().isEmpty() || windows_named("route_t") == 0);
+        QCOMPARE(k->menu_action("Exit")->shortcut(), QKeySequence("Ctrl+Q"));
+        // The size written at the end is the window's.
+        app::UserSettings user(k->run_values().home_mem);
+        QVERIFY(user.read());
+        QCOMPARE(user.values().number("usr_scr_height").value_or(0), double(k->main_window()->height()));
+    }
+
+    void close_box_and_toolbar_exit_ask_and_no_keeps_everything_data() {
+        QTest::addColumn<bool>("toolbar");
+        QTest::newRow("close box") << false;
+        QTest::newRow("toolbar Exit") << true;
+    }
+    void close_box_and_toolbar_exit_ask_and_no_keeps_everything() {
+        QFETCH(bool, toolbar);
+        make();
+        QVERIFY(k->start());
+        auto quit = [&] {
+            if (toolbar) k->toolbar_action("ComExit")->trigger();
+            else k->main_window()->close();
+        };
+        ui->answers = {data::Answer::no};
+        quit();
+        QCOMPARE(ui->messages.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(ui->messages[0].text), QString("Do You Want To Quit ?"));
+        QCOMPARE(QString::fromStdString(ui->messages[0].title), QString("Kovran"));
+        QCOMPARE(ui->messages[0].icon, data::Icon::question);
+        QCOMPARE(ui->messages[0].buttons, data::Buttons::yes_no);
+        QVERIFY(k->main_window()->isVisible());
+        QCOMPARE(area()->subWindowList().size(), 3);
+        QVERIFY(k->slot("Route_t"));
+        QCOMPARE(loop_ended, 0);
+        QVERIFY(!k->lisclean());
+
+        ui->answers = {data::Answer::yes};
+        quit();
+        QCOMPARE(loop_ended, 1);
+        QVERIFY(k->lisclean());
+        QCOMPARE(k->slot("Route_t"), nullptr);
+        QVERIFY(!k->shutdown_handler_set());
+    }
+
+    void menu_and_toolbar_follow_their_tables() {
+        make();
+        QVERIFY(k->start());
+        for (const char* dimmed : {"New", "Open ...", "Save", "Save As ...", "Delete ..."})
+            QVERIFY2(!k->menu_action(dimmed)->isEnabled(), dimmed);
+        for (const char* live : {"Preview", "Print", "Exit", "Route", "Options", "References List", "Credit"})
+            QVERIFY2(k->menu_action(live)->isEnabled(), live);
+        QStringList pads;
+        for (QAction* a : k->main_window()->menuBar()->actions()) pads << a->text();
+        QCOMPARE(pads, (QStringList{"Voyage", "Details", "Tools", "Admin", "Help"}));
+        QStringList tips;
+        for (QAction* a : k->otoolbar()->actions())
+            if (!a->isSeparator()) tips << a->toolTip();
+        QCOMPARE(tips.size(), 17);
+        QCOMPARE(tips.first(), QString("Open Voyage Details"));
+        QCOMPARE(k->otoolbar()->windowTitle(), QString("Kovran MainMenu"));
+        QVERIFY(k->medit());
+        QStringList keys;
+        for (QAction* a : k->medit()->actions()) keys << a->shortcut().toString();
+        QCOMPARE(keys, (QStringList{"Ctrl+Z", "Ctrl+R", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+F", "Ctrl+A"}));
+        // The toolbar's Route button goes through the registry like the menu's.
+        k->dosinglform("Route_t", true);
+        k->toolbar_action("ComRoute")->trigger();
+        QVERIFY(k->slot("Route_t"));
+    }
+
+    void pictures_come_from_the_pictures_directory_or_a_standard_icon() {
+        make();
+        QVERIFY(k->start());
+        const QImage drawn = k->picture("route.bmp").pixmap(32, 32).toImage();
+        std::filesystem::remove(inst->t.sub("PICT/route.bmp"));
+        const QIcon fallback = k->picture("route.bmp");
+        QVERIFY(!fallback.isNull());
+        QVERIFY(fallback.pixmap(32, 32).toImage() != drawn);
+        QVERIFY(!k->picture("exit_sm.bmp", "exit_ds.bmp").pixmap(32, 32, QIcon::Disabled).isNull());
+    }
+};
+
+QTEST_MAIN(TestKovran)
+#include "tst_kovran.moc"

@@ -1,0 +1,139 @@
+// The Options window's behaviour without its widgets: first start, the directory
+// question at start, SAVE and CANCEL, the ACCESS list and how passwords are replaced.
+#include <gtest/gtest.h>
+
+#include "app/core/admin_model.h"
+#include "app/core/passwords.h"
+#include "app/core/paths.h"
+#include "fake_interaction.h"
+#include "temp_dir.h"
+
+namespace {
+
+using app::AdminModel;
+using apptest::FakeInteraction;
+
+struct Install {
+    apptest::TempDir t;
+    app::Installation where{t.str(), "kovran"};
+    std::string fil_mem = t.sub("KOVRAN7.mem");
+    app::Settings settings;
+    FakeInteraction ui;
+    int init_runs = 0;
+    Install() {
+        t.file("kovran");
+        t.file("CLASS/shipfile.dbf");
+        t.file("PICT/exit_sm.bmp");
+    }
+    AdminModel model() { return AdminModel(settings, fil_mem, where, ui, [this] { ++init_runs; }); }
+};
+
+TEST(OptionsModel, FirstStartShowsDefaultsAndSaveWritesThem) {
+    Install in;
+    auto m = in.model();
+    ASSERT_TRUE(m.open_stor());
+    EXPECT_TRUE(m.first_installation());
+    EXPECT_TRUE(in.ui.messages.empty());
+    EXPECT_EQ(app::trim(m.field("spr_soft")), in.t.str());
+    EXPECT_GE(m.field("spr_pict").size(), 40u);
+    EXPECT_EQ(app::trim(m.field("spr_klas")), in.t.sub("CLASS"));
+    EXPECT_EQ(m.field("spr_cur"), "USD");
+    EXPECT_EQ(m.field("spr_city"), app::pad("Hamburg", 20));
+    EXPECT_EQ(m.access_letter(0), ' ');
+    EXPECT_TRUE(m.ex_admin(true));  // the defaults pass the check
+    EXPECT_TRUE(in.ui.messages.empty());
+    EXPECT_EQ(in.init_runs, 1);
+
+    app::Settings stored;
+    ASSERT_TRUE(stored.read(in.fil_mem));
+    EXPECT_EQ(stored.text("spr_soft"), in.t.str());  // trimmed again
+    EXPECT_EQ(stored.text("spr_back"), in.t.sub("BACK"));
+
+    // The next start finds the file, passes the check and shows nothing.
+    app::Settings next;
+    AdminModel again(next, in.fil_mem, in.where, in.ui, [&] { ++in.init_runs; });
+    EXPECT_FALSE(again.open_stor());
+    EXPECT_EQ(in.init_runs, 2);
+}
+
+TEST(OptionsModel, WrongProgramDirectoryAsksAtStartAndCancelAsksAgain) {
+    Install in;
+    in.settings.set_defaults(in.where);
+    in.settings.set_text("spr_soft", in.t.sub("CLASS"));
+    in.settings.set_text("spr_comp", "Keep Me");
+    ASSERT_TRUE(in.settings.write(in.fil_mem));
+    in.settings = app::Settings();
+
+    auto m = in.model();
+    ASSERT_TRUE(m.open_stor());  // No to "Quit ?": the window opens on the stored values
+    EXPECT_FALSE(m.first_installation());
+    ASSERT_EQ(in.ui.messages.size(), 1u);
+    EXPECT_EQ(app::trim(m.field("spr_comp")), "Keep Me");
+    EXPECT_EQ(in.init_runs, 0);
+
+    m.set_field("spr_comp", "Edited");
+    EXPECT_FALSE(m.ex_admin(false));  // CANCEL re-reads and asks again
+    EXPECT_EQ(in.ui.messages.size(), 2u);
+    EXPECT_EQ(app::trim(m.field("spr_comp")), "Keep Me");
+
+    m.set_field("spr_soft", in.t.str() + "/");
+    EXPECT_TRUE(m.ex_admin(true));
+    app::Settings stored;
+    stored.read(in.fil_mem);
+    EXPECT_EQ(stored.text("spr_soft"), in.t.str());  // stored without the trailing separator
+}
+
+TEST(OptionsModel, AccessLevelsAndPasswords) {
+    Install in;
+    auto m = in.model();
+    m.open_stor();
+    m.set_access_level(0, app::level_admin);
+    m.set_access_level(1, app::level_function);
+    EXPECT_EQ(m.access_letter(0), 'A');
+    EXPECT_EQ(m.access_letter(1), 'F');
+    EXPECT_EQ(m.password_state(app::level_admin), AdminModel::PasswordState::none);
+    m.type_password(app::level_admin, "boss");
+    m.type_password(app::level_function, "func");
+    ASSERT_TRUE(m.ex_admin(true));
+    EXPECT_EQ(m.password_state(app::level_admin), AdminModel::PasswordState::hashed);
+    EXPECT_EQ(app::memoread(in.fil_mem).find("BOSS"), std::string::npos);
+
+    // The ADMIN level now asks the function password before the window opens.
+    int asked = 0;
+    EXPECT_FALSE(m.open_get([&](int level) { asked = level; return false; }));
+    EXPECT_EQ(asked, app::level_function);
+
+    // Nothing typed keeps a password, Clear removes it.
+    m.clear_password(app::level_function);
+    EXPECT_TRUE(m.password_pending(app::level_function));
+    ASSERT_TRUE(m.ex_admin(true));
+    app::Settings stored;
+    stored.read(in.fil_mem);
+    EXPECT_TRUE(app::password_matches(stored.text("spr_passw"), "BOSS"));
+    EXPECT_TRUE(app::password_is_empty(stored.text("spr_analis")));
+    EXPECT_EQ(stored.level("spr_p_brinmoor"), app::level_admin);
+}
+
+TEST(OptionsModel, CancelDropsATypedPassword) {
+    Install in;
+    auto m = in.model();
+    m.open_stor();
+    ASSERT_TRUE(m.ex_admin(true));
+    m.type_password(app::level_admin, "new");
+    ASSERT_TRUE(m.ex_admin(false));
+    EXPECT_EQ(m.password_state(app::level_admin), AdminModel::PasswordState::none);
+    EXPECT_FALSE(m.password_pending(app::level_admin));
+}
+
+TEST(OptionsModel, UnwritableSettingsFileIsReportedAndTheWindowStays) {
+    Install in;
+    in.t.file("plain");
+    app::Settings s;
+    AdminModel m(s, in.t.sub("plain/KOVRAN7.mem"), in.where, in.ui, [] {});
+    m.open_stor();
+    EXPECT_FALSE(m.ex_admin(true));
+    ASSERT_EQ(in.ui.messages.size(), 1u);
+    EXPECT_EQ(in.ui.messages[0].icon, data::Icon::stop);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The password window and the Options window as a person uses them (offscreen Qt).
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app/core/admin_model.h"
+#include "app/core/passwords.h"
+#include "app/ui/admin.h"
+#include "app/ui/passw.h"
+#include "fake_interaction.h"
+#include "installation.h"
+
+class TestShellWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void password_entries_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("upper case") << "SECRET" << true;
+        QTest::newRow("lower case is taken in upper case") << "secret" << true;
+        QTest::newRow("wrong") << "SECRETS" << false;
+        QTest::newRow("empty entry") << "" << false;
+    }
+    void password_entries() {
+        QFETCH(QString, typed);
+        QFETCH(bool, granted);
+        const std::string stored = app::hash_password("SECRET");
+        app::passw window(app::level_admin, stored);
+        QCOMPARE(window.windowTitle(), QString("Enter Admin Password, Please ..."));
+        window.open();
+        QTest::keyClicks(window.field(), typed);
+        QCOMPARE(window.field()->text(), typed.toUpper());
+        QTest::keyClick(window.field(), Qt::Key_Return);
+        QCOMPARE(window.granted(), granted);
+        if (granted) {
+            QVERIFY(!window.isVisible());
+            return;
+        }
+        // Refused: the caption says so and the window waits; a key closes it.
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QString("The Password Is Not Correct ..."));
+        QTest::keyClick(&window, Qt::Key_Space);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void password_escape_and_width() {
+        app::passw window(app::level_extension, app::hash_password("ABCDEFGHIJ"));
+        window.open();
+        QTest::keyClicks(window.field(), "abcdefghijk");
+        QCOMPARE(window.field()->text(), QString("ABCDEFGHIJ"));  // no 11th character
+        QTest::keyClick(window.field(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.granted());
+        QCOMPARE(window.windowTitle(), QString("Enter Extension Password, Please ..."));
+    }
+
+    void no_window_for_level_three_or_a_blank_password() {
+        QVERIFY(app::passw::ask(app::level_none, app::hash_password("X"), nullptr));
+        QVERIFY(app::passw::ask(app::level_admin, "          ", nullptr));
+    }
+
+    void options_window_on_a_first_start() {
+        apptest::Installation inst(false);
+        app::Settings settings;
+        apptest::FakeInteraction ui;
+        app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
+        QVERIFY(model.open_stor());
+        app::admin window(model);
+        window.open();
+        QCOMPARE(window.windowTitle(), QString("Programm & Data Options"));
+        QStringList pages;
+        for (int i = 0; i < window.pages()->count(); ++i) pages << window.pages()->tabText(i);
+        QCOMPARE(pages, (QStringList{"PROGRAM", "COMPANY", "GENERAL", "ACCESS"}));
+        QCOMPARE(window.field("spr_soft")->text().trimmed(), QString::fromStdString(inst.t.str()));
+        QVERIFY(window.field("spr_back")->isReadOnly());
+        QVERIFY(window.field("spr_acct")->isReadOnly());
+        QCOMPARE(window.access_list()->count(), 2);
+        QVERIFY(window.access_list()->item(0)->text().startsWith("KOVRAN"));
+
+        // Esc does not leave the window; only its buttons do.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+
+        window.field("spr_comp")->clear();
+        QTest::keyClicks(window.field("spr_comp"), "Nordic Bulk");
+        QTest::keyClicks(window.field("spr_rek"), "nbk");
+        QCOMPARE(window.field("spr_rek")->text(), QString("NBK"));
+        window.pages()->setCurrentIndex(3);
+        window.access_list()->setCurrentRow(1);
+        window.findChild<QPushButton*>("Level2")->click();
+        QVERIFY(window.access_list()->item(1)->text().endsWith("A"));
+        QTest::keyClicks(window.password_field(app::level_admin), "boss");
+        QCOMPARE(window.password_status(app::level_admin)->text(), QString("will be replaced at SAVE"));
+        window.findChild<QPushButton*>("ComSave")->click();
+        QVERIFY(!window.isVisible());
+        QVERIFY(ui.messages.empty());
+
+        app::Settings stored;
+        QVERIFY(stored.read(inst.fil_mem));
+        QCOMPARE(QString::fromStdString(stored.text("spr_comp")), QString("Nordic Bulk"));
+        QCOMPARE(stored.level("spr_p_adm"), app::level_admin);
+        QVERIFY(app::password_matches(stored.text("spr_passw"), "BOSS"));
+    }
+
+    void options_window_shows_and_clears_a_stored_password() {
+        apptest::Installation inst;
+        inst.change_settings([](app::Settings& s) { s.set_text("spr_passw", "BOSS"); });
+        app::Settings settings;
+        apptest::FakeInteraction ui;
+        app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
+        QVERIFY(!model.open_stor());
+        QVERIFY(model.open_get([](int) { return true; }));
+        app::admin window(model);
+        window.open();
+        QVERIFY(window.password_field(app::level_admin)->text().isEmpty());  // never shown
+        QCOMPARE(window.password_field(app::level_admin)->echoMode(), QLineEdit::Password);
+        QCOMPARE(window.password_status(app::level_admin)->text(), QString("set (type to replace it)"));
+        QCOMPARE(window.password_status(app::level_function)->text(), QString("no password set"));
+        window.findChild<QPushButton*>("ClearPassword2")->click();
+        QCOMPARE(window.password_status(app::level_admin)->text(), QString("will be removed at SAVE"));
+        window.findChild<QPushButton*>("ComSave")->click();
+        app::Settings stored;
+        stored.read(inst.fil_mem);
+        QVERIFY(app::password_is_empty(stored.text("spr_passw")));
+    }
+};
+
+QTEST_MAIN(TestShellWindows)
+#include "tst_shell_windows.moc"

@@ -1,0 +1,337 @@
+// The current estimate: its working tables, starting a new estimate, and the notices that
+// keep the open windows current.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "estimate/estimate_fixture.h"
+#include "estimate/layouts.h"
+
+namespace {
+
+using namespace testing_support;
+using estimate::Listener;
+using estimate::Refresh;
+using engine::Value;
+
+std::vector<estimate::Record> rows(engine::Table& t) {
+    std::vector<estimate::Record> out;
+    for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1)) out.push_back(*estimate::Record::from_table(t));
+    return out;
+}
+
+void append_point(engine::Table& t, int num, const std::string& stat, const std::string& port) {
+    ASSERT_TRUE(t.append_blank());
+    ASSERT_TRUE(t.replace({{"num_point", Value(double(num))}, {"stat", Value(stat)}, {"cport", Value(port)}}));
+}
+
+TEST(CurrentEstimate, AFreshStartHoldsOneLoadPortAndOneEmptyCargo) {
+    for (bool days_mode : {false, true}) {
+        SCOPED_TRACE(days_mode ? "days mode" : "calendar mode");
+        Installation inst;
+        Seat seat(inst);
+        seat.ctx.settings.spr_isroefix = days_mode;
+        std::string caption;
+        seat.est->on_caption([&](const std::string& c) { caption = c; });
+        seat.start();
+        auto& est = *seat.est;
+
+        auto points = rows(est.tmp_est());
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0].number("num_point"), 1);
+        EXPECT_EQ(calc::trim(points[0].text("stat")), "L");
+        EXPECT_EQ(calc::trim(points[0].text("mport")), "");
+        auto cargoes = rows(est.tmp_cargo());
+        ASSERT_EQ(cargoes.size(), 1u);
+        EXPECT_EQ(cargoes[0].number("num_point"), 1);
+        EXPECT_EQ(calc::trim(cargoes[0].text("ccarg")), "");
+
+        EXPECT_EQ(est.voy.text("z_cal_ds"), days_mode ? "D" : "C");
+        EXPECT_EQ(calc::trim(est.voy.text("z_vessel")), "");
+        EXPECT_EQ(est.voy.number("z_sl1"), 0);
+        EXPECT_TRUE(est.voy.datetime("z_start").empty());
+        EXPECT_TRUE(est.voy.has("extraseads"));
+        EXPECT_EQ(est.mkod_est, "");
+        EXPECT_EQ(est.mname_est, "NEW VOYAGE");
+        EXPECT_EQ(caption, "Kovran  <<NEW VOYAGE>>");
+        EXPECT_EQ(est.caption(), caption);
+        EXPECT_TRUE(seat.ui.messages.empty());
+        // Both tables are in the temporary directory under the stems of the time of day.
+        EXPECT_EQ(est.est_file().size(), 8u);
+        EXPECT_EQ(est.est_file()[0], 'E');
+        EXPECT_EQ(est.est_cargo(), "C" + est.est_file().substr(1));
+        EXPECT_TRUE(std::filesystem::exists(est.working_path(est.est_file())));
+    }
+}
+
+TEST(CurrentEstimate, NewFromALongerRouteAsksAndNoKeepsEverything) {
+    Installation inst;
+    Seat seat(inst);
+    seat.start();
+    auto& est = *seat.est;
+    append_point(est.tmp_est(), 2, "D", "ANTWERP");
+    est.voy.set("z_vessel", Value(std::string("OCEAN STAR")));
+    est.mkod_est = std::string("\x10\x10\x10\x11");
+    est.mname_est = "STORED ONE";
+
+    seat.ui.answers = {data::Answer::no};
+    EXPECT_FALSE(est.new_voy(true));
+    ASSERT_EQ(seat.ui.messages.size(), 1u);
+    EXPECT_EQ(seat.ui.messages[0].text, "Clear Details Of Current Voyage ?");
+    EXPECT_EQ(seat.ui.messages[0].title, "Brinmoor");
+    EXPECT_EQ(seat.ui.messages[0].icon, data::Icon::question);
+    EXPECT_EQ(rows(est.tmp_est()).size(), 2u);
+    EXPECT_EQ(est.voy.text("z_vessel"), "OCEAN STAR");
+    EXPECT_EQ(est.mkod_est, std::string("\x10\x10\x10\x11"));
+    EXPECT_EQ(est.mname_est, "STORED ONE");
+
+    // Yes clears it, and the stored estimate's code is forgotten.
+    seat.ui.answers = {data::Answer::yes};
+    EXPECT_TRUE(est.new_voy(true));
+    EXPECT_EQ(rows(est.tmp_est()).size(), 1u);
+    EXPECT_EQ(calc::trim(est.voy.text("z_vessel")), "");
+    EXPECT_EQ(est.mkod_est, "");
+    EXPECT_EQ(est.mname_est, "NEW VOYAGE");
+    EXPECT_EQ(est.caption(), "Kovran  <<NEW VOYAGE>>");
+}
+
+TEST(CurrentEstimate, ARouteOfOnePointIsClearedWithoutAQuestion) {
+    Installation inst;
+    Seat seat(inst);
+    seat.start();
+    auto& est = *seat.est;
+    auto& cargo = est.tmp_cargo();
+    ASSERT_TRUE(cargo.go_top());
+    ASSERT_TRUE(cargo.replace({{"ccarg", Value(std::string("WHEAT"))}, {"cqty", Value(25000.0)}}));
+    ASSERT_TRUE(cargo.append_blank());
+    ASSERT_TRUE(cargo.replace("num_point", Value(2.0)));
+
+    EXPECT_TRUE(est.new_voy(true));
+    EXPECT_TRUE(seat.ui.messages.empty());
+    auto cargoes = rows(cargo);
+    ASSERT_EQ(cargoes.size(), 1u);
+    EXPECT_EQ(calc::trim(cargoes[0].text("ccarg")), "");
+    EXPECT_EQ(cargoes[0].number("cqty"), 0);
+}
+
+TEST(CurrentEstimate, RefreshTellsTheListsOnlyOnAFullRefresh) {
+    Installation inst;
+    Seat seat(inst);
+    seat.start();
+    auto& est = *seat.est;
+    std::vector<std::string> heard;
+    int captions = 0;
+    est.on_caption([&](const std::string&) { ++captions; });
+    const int lists = est.subscribe(Listener::lists, [&](Refresh) { heard.push_back("route"); });
+    est.subscribe(Listener::results, [&](Refresh r) { heard.push_back(r == Refresh::res ? "results:RES" : "results:ALL"); });
+    est.subscribe(Listener::rates, [&](Refresh) { heard.push_back("rates"); });
+
+    struct Case {
+        std::string what;
+        std::vector<std::string> expect;
+        int captions;
+    };
+    const Case cases[] = {
+        {"RES", {"results:RES"}, 0},
+        {"ALL", {"route", "results:ALL"}, 1},
+        {"", {"route", "results:ALL"}, 1},  // anything but "RES" is a full refresh
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        heard.clear();
+        captions = 0;
+        est.refresh_win(k.what);
+        EXPECT_EQ(heard, k.expect);
+        EXPECT_EQ(captions, k.captions);
+    }
+    heard.clear();
+    est.refresh_win();  // no argument: everything
+    EXPECT_EQ(heard, (std::vector<std::string>{"route", "results:ALL"}));
+
+    // A window that closed hears nothing more; the caption shows the name without its blanks.
+    est.unsubscribe(lists);
+    heard.clear();
+    est.mname_est = "OCEAN STAR <wheat> SANTOS-ANTWERP    ";
+    est.refresh_win("ALL");
+    EXPECT_EQ(heard, (std::vector<std::string>{"results:ALL"}));
+    EXPECT_EQ(est.caption(), "Kovran  <<OCEAN STAR <wheat> SANTOS-ANTWERP>>");
+    est.rates_changed();
+    EXPECT_EQ(heard.back(), "rates");
+}
+
+TEST(CurrentEstimate, TwoSeatsStartingInTheSameHundredthKeepTheirOwnTables) {
+    Installation inst;
+    Seat first(inst), second(inst);
+    first.est->name_tmp = [] { return std::string("3780525"); };
+    second.est->name_tmp = [] { return std::string("3780525"); };
+    first.start();
+    append_point(first.est->tmp_est(), 2, "D", "ANTWERP");
+
+    second.start();
+    EXPECT_EQ(first.est->est_file(), "E3780525");
+    EXPECT_NE(second.est->est_file(), first.est->est_file());
+    EXPECT_NE(second.est->est_cargo(), first.est->est_cargo());
+    EXPECT_EQ(second.est->est_cargo(), "C" + second.est->est_file().substr(1));
+    // The first seat's route is untouched by the second seat's start.
+    auto points = rows(first.est->tmp_est());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(calc::trim(points[1].text("cport")), "ANTWERP");
+    EXPECT_EQ(rows(second.est->tmp_est()).size(), 1u);
+}
+
+TEST(CurrentEstimate, AStrayFileOfOnlyOneKindAlsoMovesTheName) {
+    // A cargo table left by a seat that was killed blocks its stem as much as a pair does.
+    Installation inst;
+    Seat seat(inst);
+    seat.est->name_tmp = [] { return std::string("9999999"); };
+    { std::ofstream(inst.tmp_dir / "C9999999.DBF") << "left over"; }
+    seat.start();
+    EXPECT_EQ(seat.est->est_file(), "E0000000");  // the stem wraps past the last hundredth
+    std::ifstream in(inst.tmp_dir / "C9999999.DBF");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "left over");
+}
+
+TEST(CurrentEstimate, WorkingTablesGoWithTheEstimateAndAMissingDirectoryIsReported) {
+    Installation inst;
+    std::string est_path, cargo_path;
+    {
+        Seat seat(inst);
+        seat.start();
+        est_path = seat.est->working_path(seat.est->est_file());
+        cargo_path = seat.est->working_path(seat.est->est_cargo());
+        EXPECT_TRUE(std::filesystem::exists(est_path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(est_path));
+    EXPECT_FALSE(std::filesystem::exists(cargo_path));
+    EXPECT_TRUE(std::filesystem::is_empty(inst.tmp_dir));
+
+    Seat seat(inst);
+    seat.ctx.settings.dir_tmp = (inst.root / "NO_SUCH_DIR").string();
+    auto st = seat.est->create_tmpdbf();
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.message().find("NO_SUCH_DIR"), std::string::npos) << st.message();
+    EXPECT_FALSE(seat.est->has_tables());
+    EXPECT_FALSE(seat.est->new_voy(false));
+}
+
+TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
+    Installation inst;
+    auto fields = estimate::voy_fields();
+    std::erase_if(fields, [](const engine::FieldDef& f) { return f.name == "extraseads"; });
+    std::filesystem::remove(inst.path("estvww.dbf"));
+    std::filesystem::remove(inst.data_dir / "estvww.cdx");
+    std::filesystem::remove(inst.data_dir / "ESTVWW.CDX");
+    ASSERT_TRUE(engine::Table::create(inst.path("estvww.dbf"), fields));
+    inst.add("estvww.dbf", {{"kod_est", std::string("\x10\x10\x10\x10")}, {"name_est", std::string("OLD ONE")},
+                            {"dem", 1500.0}});
+
+    Seat seat(inst);
+    seat.start();
+    EXPECT_TRUE(seat.est->voy.has("extraseads"));
+    EXPECT_EQ(seat.est->voy.number("dem"), 0);
+    auto stored = inst.records("estvww.dbf");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].has("extraseads"));
+    EXPECT_EQ(stored[0].number("extraseads"), 0);
+    EXPECT_EQ(stored[0].number("dem"), 1500);
+    EXPECT_EQ(calc::trim(stored[0].text("name_est")), "OLD ONE");
+}
+
+TEST(Record, CopiesFieldByFieldByName) {
+    // A stored table of another version: one field fewer, one more, names in other case.
+    Installation inst;
+    const std::string path = (inst.tmp_dir / "OTHER.DBF").string();
+    ASSERT_TRUE(engine::Table::create(path, {{"KOD_EST", 'C', 4, 0}, {"Z_SL1", 'N', 5, 1}, {"later", 'C', 5, 0}}));
+    auto t = engine::Table::open(path);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE((*t)->append_blank());
+
+    estimate::Record voy(estimate::voy_fields());
+    voy.set("kod_est", Value(std::string("\x10\x11\x12\x13")));
+    voy.set("z_sl1", Value(13.5));
+    voy.set("z_sb1", Value(14.0));
+    EXPECT_FALSE(voy.set("no_such", Value(1.0)));
+    ASSERT_TRUE(voy.write_to(**t));
+    auto back = estimate::Record::from_table(**t);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text("kod_est"), std::string("\x10\x11\x12\x13"));
+    EXPECT_EQ(back->number("Z_SL1"), 13.5);
+    EXPECT_FALSE(back->has("z_sb1"));
+
+    estimate::Record copy(estimate::voy_fields());
+    copy.set("z_sb1", Value(12.0));
+    copy.assign_from(*back);
+    EXPECT_EQ(copy.number("z_sl1"), 13.5);
+    EXPECT_EQ(copy.number("z_sb1"), 12);  // not in the other table: kept
+    EXPECT_FALSE(copy.has("later"));
+    EXPECT_TRUE(copy.get("later").is_null());
+    ASSERT_TRUE((*t)->close());
+}
+
+// Two seats as two processes on one installation. The test re-runs its own binary as the
+// other seat:
+//   1. the other seat starts with the stem 3780525, adds a port to its route and says so;
+//   2. this seat starts in the same hundredth (the same stem) and must take another name;
+//   3. the other seat is told to look again: its route must be as it left it.
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool wait_for_file(const std::filesystem::path& p) {
+    for (int i = 0; i < 600 && !std::filesystem::exists(p); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(p);
+}
+
+TEST(CurrentEstimateSeats, OtherSeat) {
+    if (std::string(env("KOVRAN_SEAT_ROOT")).empty()) GTEST_SKIP() << "run by TwoProcessesInTheSameHundredth";
+    const std::filesystem::path root = env("KOVRAN_SEAT_ROOT");
+    Installation inst(Installation::Existing{root});
+    Seat seat(inst);
+    seat.est->name_tmp = [] { return std::string("3780525"); };
+    seat.start();
+    ASSERT_EQ(seat.est->est_file(), "E3780525");
+    append_point(seat.est->tmp_est(), 2, "D", "ANTWERP");
+    std::ofstream(root / "ready") << "1";
+    ASSERT_TRUE(wait_for_file(root / "go"));
+    auto points = rows(seat.est->tmp_est());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(calc::trim(points[1].text("cport")), "ANTWERP");
+}
+
+#ifndef _WIN32
+TEST(CurrentEstimateSeats, TwoProcessesInTheSameHundredth) {
+    Installation inst;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cmd = "KOVRAN_SEAT_ROOT='" + inst.root.string() + "' '" + self +
+                            "' --gtest_filter=CurrentEstimateSeats.OtherSeat > '" +
+                            (inst.root / "seat.log").string() + "' 2>&1";
+    int rc = -1;
+    std::thread other([&] { rc = std::system(cmd.c_str()); });
+    const bool ready = wait_for_file(inst.root / "ready");
+    if (ready) {
+        Seat seat(inst);
+        seat.est->name_tmp = [] { return std::string("3780525"); };
+        seat.start();
+        EXPECT_NE(seat.est->est_file(), "E3780525");
+        EXPECT_EQ(rows(seat.est->tmp_est()).size(), 1u);
+    }
+    std::ofstream(inst.root / "go") << "1";
+    other.join();
+    ASSERT_TRUE(ready) << "the other seat did not start";
+    std::ifstream log(inst.root / "seat.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+}
+#endif
+
+}  // namespace

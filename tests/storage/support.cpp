@@ -1,0 +1,207 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "data/layouts.h"
+
+extern char** environ;
+
+namespace storage_test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string& tag) {
+    std::random_device rd;
+    path = (fs::temp_directory_path() / ("kovran-storage-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(rd())))
+               .string();
+    fs::create_directories(path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return (fs::path(path) / name).string(); }
+
+void make_data_dir(const std::string& dir) {
+    for (const auto& t : data::data_directory_tables()) {
+        engine::CreateOptions options;
+        options.codepage_mark = 0xC9;
+        auto st = engine::Table::create((fs::path(dir) / t.file).string(), t.fields, t.tags, options);
+        ASSERT_TRUE(st.is_ok()) << st.message();
+    }
+}
+
+std::string FakePicker::pick(const Request& request) {
+    requests.push_back(request);
+    if (answers.empty()) return "";
+    std::string a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+}
+
+namespace {
+
+estimate::Context context_for(data::Interaction& ui, estimate::TableSource& source, const std::string& tmp) {
+    estimate::Context c;
+    c.settings.dir_tmp = tmp;
+    c.settings.spr_cur = "USD";
+    c.ui = &ui;
+    c.tables = &source;
+    c.today = [] { return engine::Date::from_ymd(2026, 12, 22); };
+    return c;
+}
+
+}  // namespace
+
+Seat::Seat(const std::string& data_dir, const std::string& tmp_dir)
+    : access(ws, ui, data_dir), source(access), ctx(context_for(ui, source, tmp_dir)), est(ctx),
+      store(est, source, picker, [this](const std::string& counter) { return access.new_name(counter); }) {
+    fs::create_directories(tmp_dir);
+    auto st = est.create_tmpdbf();
+    if (!st) ADD_FAILURE() << st.message();
+    est.new_voy(false);
+}
+
+void fill(estimate::CurrentEstimate& est, const std::string& vessel, const std::vector<Point>& points,
+          const std::vector<Cargo>& cargoes) {
+    est.voy.set("z_vessel", engine::Value(vessel));
+    auto& route = est.tmp_est();
+    ASSERT_TRUE(route.zap().is_ok());
+    int n = 0;
+    for (const auto& p : points) {
+        ASSERT_TRUE(route.append_blank().is_ok());
+        ASSERT_TRUE(route.replace({{"num_point", engine::Value(double(++n))},
+                                   {"cport", engine::Value(p.port)},
+                                   {"stat", engine::Value(p.stat)},
+                                   {"qty", engine::Value(p.qty)}})
+                        .is_ok());
+    }
+    auto& cargo = est.tmp_cargo();
+    ASSERT_TRUE(cargo.zap().is_ok());
+    n = 0;
+    for (const auto& c : cargoes) {
+        ASSERT_TRUE(cargo.append_blank().is_ok());
+        ASSERT_TRUE(cargo.replace({{"num_point", engine::Value(double(++n))},
+                                   {"ccarg", engine::Value(c.name)},
+                                   {"cqty", engine::Value(c.qty)}})
+                        .is_ok());
+    }
+}
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string padded(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+std::unique_ptr<engine::Table> open_shared(const std::string& path) {
+    auto t = engine::Table::open(path);
+    if (!t) {
+        ADD_FAILURE() << t.status().message();
+        return nullptr;
+    }
+    return std::move(*t);
+}
+
+std::vector<Line> stored_lines(const std::string& dir, const std::string& file, const std::string& code) {
+    std::vector<Line> out;
+    auto t = open_shared((fs::path(dir) / file).string());
+    if (!t) return out;
+    EXPECT_TRUE(t->set_order("kod_est").is_ok());
+    auto found = t->seek(code);
+    EXPECT_TRUE(found.is_ok());
+    const bool points = t->field("cport") != nullptr;
+    for (; !t->eof() && *t->get_raw("kod_est") == code; (void)t->skip(1)) {
+        Line l;
+        l.recno = t->recno();
+        l.num_point = t->get("num_point")->integer();
+        l.name = rtrim(t->get(points ? "cport" : "ccarg")->text());
+        l.qty = t->get(points ? "qty" : "cqty")->number();
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> stored_headers(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    auto t = open_shared((fs::path(dir) / "estvww.dbf").string());
+    if (!t) return out;
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) out[*t->get_raw("kod_est")] = rtrim(t->get("name_est")->text());
+    return out;
+}
+
+// --- Seats as processes
+
+namespace {
+
+std::map<std::string, Role>& roles() {
+    static std::map<std::string, Role> r;
+    return r;
+}
+
+}  // namespace
+
+RegisterRole::RegisterRole(const std::string& name, Role role) { roles()[name] = std::move(role); }
+
+int start_seat(const std::string& role, const std::vector<std::string>& args) {
+    std::vector<std::string> argv_s = {"/proc/self/exe", "--seat", role};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+int wait_seat(int pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void raise_flag(const std::string& path) { std::ofstream(path) << "1"; }
+
+bool wait_for_flag(const std::string& path, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace storage_test
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--seat") {
+        auto it = storage_test::roles().find(argv[2]);
+        if (it == storage_test::roles().end()) return 100;
+        std::vector<std::string> args(argv + 3, argv + argc);
+        try {
+            return it->second(args);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "seat %s: %s\n", argv[2], e.what());
+            return 101;
+        }
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
