@@ -417,6 +417,7 @@ std::string usage() {
            "                            the new ones with the reference data of SEEDDIR (found\n"
            "                            beside the tool when not given); a table that exists is\n"
            "                            not touched\n"
+           "  init DIR --no-seed        the same, leaving every table empty\n"
            "  init DIR --seed-only TABLE [--seed SEEDDIR]\n"
            "                            fill one empty table with its reference data\n"
            "  check DIR                 open every table, report what is damaged, build missing\n"
@@ -464,10 +465,13 @@ int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream
         return kExitUsage;
     };
     if (command == "init") {
-        // init DIR [--seed SEEDDIR] [--seed-only TABLE]
+        // init DIR [--seed SEEDDIR | --no-seed] [--seed-only TABLE]
         std::string dir, seed_dir, seed_table;
+        bool no_seed = false;
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--seed" && i + 1 < args.size())
+            if (args[i] == "--no-seed")
+                no_seed = true;
+            else if (args[i] == "--seed" && i + 1 < args.size())
                 seed_dir = args[++i];
             else if (args[i] == "--seed-only" && i + 1 < args.size())
                 seed_table = args[++i];
@@ -476,10 +480,11 @@ int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream
             else
                 return wrong();
         }
-        if (dir.empty()) return wrong();
+        if (dir.empty() || (no_seed && (!seed_dir.empty() || !seed_table.empty()))) return wrong();
         if (!seed_table.empty()) return seed::seed_only(dir, seed_table, seed_dir, out, err);
         InitReport report = init_data_directory(dir, out, err);
         if (!report.ok) return kExitFailed;
+        if (no_seed) return kExitOk;
         return seed::seed_after_init(dir, report.created, seed_dir, out, err) == 0 ? kExitOk : kExitFailed;
     }
     if (command == "check") {

@@ -229,7 +229,9 @@ TEST_F(SeededDirectory, UnitsCarryTheirTonneFactors) {
     // A code beginning with a Latin T or a Cyrillic Т is taken for tonnes without a look-up:
     // the table must not give one another factor.
     for (const auto& [code, f] : factors) {
-        if (code[0] == 'T' || code[0] == cp1251("Т")[0]) EXPECT_EQ(f, 1) << data::cp1251_to_utf8(code);
+        if (code[0] == 'T' || code[0] == cp1251("Т")[0]) {
+            EXPECT_EQ(f, 1) << data::cp1251_to_utf8(code);
+        }
     }
     // Freight units are units of quantity, or the lump sum.
     for (const auto& r : rows("FRED"))
