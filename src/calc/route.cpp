@@ -76,7 +76,28 @@ std::vector<list_route::Point> list_route::load_points() {
 
 bool list_route::store(const Point& p) {
     auto& t = est_.tmp_est();
-    return t.go_to(p.recno) && p.rec.write_to(t);
+    engine::Status st = t.go_to(p.recno);
+    if (st) st = p.rec.write_to(t);
+    if (st) return true;
+    // A value the point's fields cannot hold (days in port of a departure typed long
+    // before the arrival ...) leaves the point as it was: the person is told, and the
+    // list shows again what the point holds.
+    if (batch_) {
+        if (batch_failure_.is_ok()) batch_failure_ = st;
+        return false;
+    }
+    if (est_.context().ui)
+        est_.context().ui->message("Not stored: " + st.message(), data::Buttons::ok, data::Icon::exclamation,
+                                   "Kovran");
+    reload_rows();
+    return false;
+}
+
+void list_route::reload_rows() {
+    rows_.clear();
+    for (const auto& p : load_points()) rows_.push_back(row_of(p.rec));
+    if (selected_ > static_cast<int>(rows_.size())) selected_ = static_cast<int>(rows_.size());
+    load_fields();
 }
 
 std::optional<list_route::Point> list_route::point_of_row(int row) {
@@ -246,6 +267,8 @@ void list_route::calc_route(int start_i, const std::string& a_d) {
     const double sb1 = est_.voy.number("z_sb1");
     const char mode = a_d.empty() ? 'S' : a_d[0];
 
+    batch_ = true;
+    batch_failure_ = engine::Status::ok();
     int cur = start_i - 1;
     bool arrival_step = mode != 'D';
     if (mode == 'S') cur = 0;
@@ -320,6 +343,10 @@ void list_route::calc_route(int start_i, const std::string& a_d) {
         next.set("warr", Value(weekday_text(arr)));
         arrival_step = true;
     }
+    batch_ = false;
+    if (!batch_failure_.is_ok() && ctx.ui)
+        ctx.ui->message("Not stored: " + batch_failure_.message(), data::Buttons::ok, data::Icon::exclamation,
+                        "Kovran");
     refresh_list(true);
     est_.refresh_win(estimate::Refresh::res);
 }

@@ -134,7 +134,10 @@ private:
     std::vector<Point> load_points();
     // The point of row `row`, found by its number; a notice when there is none.
     std::optional<Point> point_of_row(int row);
+    // Writes a point back; a refusal is reported (once per recalculation) and the list
+    // shows the stored values again.
     bool store(const Point& p);
+    void reload_rows();
     bool store_fields(int row, const std::vector<std::pair<std::string, engine::Value>>& values);
     Row row_of(const estimate::Record& rec) const;
     void load_fields();
@@ -149,6 +152,8 @@ private:
     int selected_ = 0;
     RouteFields fields_;
     bool focus_port_ = false;
+    bool batch_ = false;
+    engine::Status batch_failure_;
 };
 
 }  // namespace calc

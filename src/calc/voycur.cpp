@@ -62,8 +62,15 @@ bool VoyCurList::change_rate(double rate) {
         return false;
     }
     if (!ctx.tables->rec_lock(*t)) return false;
-    (void)t->replace("val_cur", engine::Value(rate));
+    const engine::Status st = t->replace("val_cur", engine::Value(rate));
     (void)t->unlock();
+    if (!st) {
+        // A rate the field cannot hold: the stored one stays and the list shows it again.
+        if (ctx.ui) ctx.ui->message("Not stored: " + st.message(), data::Buttons::ok, data::Icon::exclamation, "Kovran");
+        t.reset();
+        refresh_list();
+        return false;
+    }
     return true;
 }
 

@@ -38,13 +38,29 @@ void seal(PageBuf& b) { put_u64(&b[kChecksumAt], checksum(b.data())); }
 }  // namespace
 
 uint64_t checksum(const uint8_t* page) {
-    // A fast word-wise mix; it guards against torn and foreign pages, not against malice.
-    uint64_t h = 0x6A09E667F3BCC909ull;
-    for (size_t i = 0; i < kChecksumAt; i += 8) {
+    // A fast word-wise mix in four independent lanes; it guards against torn and foreign
+    // pages, not against malice.
+    uint64_t lane[4] = {0x6A09E667F3BCC909ull, 0xBB67AE8584CAA73Bull, 0x3C6EF372FE94F82Bull, 0xA54FF53A5F1D36F1ull};
+    constexpr size_t kWords = kChecksumAt / 8;  // 511
+    size_t i = 0;
+    for (; i + 4 <= kWords; i += 4) {
+        for (size_t k = 0; k < 4; ++k) {
+            uint64_t w;
+            std::memcpy(&w, page + (i + k) * 8, 8);
+            lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+            lane[k] ^= lane[k] >> 29;
+        }
+    }
+    for (; i < kWords; ++i) {
         uint64_t w;
-        std::memcpy(&w, page + i, 8);
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+        std::memcpy(&w, page + i * 8, 8);
+        lane[0] = (lane[0] ^ w) * 0x9E3779B97F4A7C15ull;
+        lane[0] ^= lane[0] >> 29;
+    }
+    uint64_t h = lane[0];
+    for (size_t k = 1; k < 4; ++k) {
+        h = (h ^ lane[k]) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
     }
     return h;
 }
@@ -104,8 +120,6 @@ Result<Header> read_header(File& file, const std::string& path) {
     if (get_u32(&b[kHdrVersion]) != kFormatVersion) return bad("unknown format version");
     if (get_u32(&b[kHdrPageSize]) != kPageSize) return bad("unknown page size");
     if (get_u64(&b[kChecksumAt]) != directory_checksum(b.data())) return bad("tag directory checksum");
-    auto size = file.size();
-    if (!size) return size.status();
     Header h;
     const uint32_t tags = get_u32(&b[kHdrTagCount]);
     if (tags > kMaxTags) return bad("too many tags");
@@ -124,7 +138,6 @@ Result<Header> read_header(File& file, const std::string& path) {
     if (get_u64(&b[kStateChecksum]) != state_checksum(b.data())) {
         // A torn state: the trees cannot be trusted, the directory can.
         h.dirty = true;
-        h.page_count = uint32_t(std::min<uint64_t>(*size / kPageSize, 0xFFFFFFFFu));
         return h;
     }
     h.dirty = get_u32(&b[kHdrDirty]) != 0;
@@ -135,17 +148,41 @@ Result<Header> read_header(File& file, const std::string& path) {
     h.stamp.device = get_u64(&b[kHdrStampDevice]);
     h.stamp.inode = get_u64(&b[kHdrStampInode]);
     h.page_count = get_u32(&b[kHdrPageCount]);
-    if (h.page_count < 1 || uint64_t(h.page_count) * kPageSize > *size) {
-        // Cut short (or a page count gone wrong): the trees cannot be trusted.
-        h.dirty = true;
-        h.page_count = uint32_t(std::min<uint64_t>(*size / kPageSize, 0xFFFFFFFFu));
-    }
-    for (uint32_t i = 0; i < tags; ++i) {
-        h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
-        // A dirty index is rebuilt before any tree is walked, so its roots may be stale.
-        if (!h.dirty && (h.tags[i].root < 1 || h.tags[i].root >= h.page_count)) return bad("root of tag " + h.tags[i].name);
-    }
+    for (uint32_t i = 0; i < tags; ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+    // Pages beyond the end of a file cut short are found when they are read.
+    if (h.page_count < 1) h.dirty = true;
+    for (auto& t : h.tags)
+        if (t.root < 1 || t.root >= h.page_count) h.dirty = true;
     return h;
+}
+
+Status read_state(File& file, Header& h, const std::string& path) {
+    uint8_t b[kStateEnd];
+    auto n = file.read_at(0, b, sizeof b);
+    if (!n) return n.status();
+    if (*n < sizeof b || std::memcmp(&b[kHdrMagic], kMagic, sizeof kMagic) != 0)
+        return Status::error(Code::corrupt, "index " + path + " is damaged: its header page is gone");
+    // state_checksum() reads the bytes kStateAt..kStateChecksum only.
+    uint8_t page[kStateChecksum];
+    std::memcpy(page, b, kStateChecksum);
+    if (get_u64(&b[kStateChecksum]) != state_checksum(page)) {
+        h.dirty = true;
+        return Status::ok();
+    }
+    h.dirty = get_u32(&b[kHdrDirty]) != 0;
+    h.generation = get_u64(&b[kHdrGeneration]);
+    h.stamp.count = get_u32(&b[kHdrStampCount]);
+    h.stamp.size = get_u64(&b[kHdrStampSize]);
+    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
+    h.stamp.device = get_u64(&b[kHdrStampDevice]);
+    h.stamp.inode = get_u64(&b[kHdrStampInode]);
+    h.page_count = get_u32(&b[kHdrPageCount]);
+    for (size_t i = 0; i < h.tags.size(); ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+    if (h.dirty) return Status::ok();
+    if (h.page_count < 1) h.dirty = true;
+    for (auto& t : h.tags)
+        if (t.root < 1 || t.root >= h.page_count) h.dirty = true;
+    return Status::ok();
 }
 
 Status write_header(File& file, const Header& h, const std::string& path) {
@@ -522,6 +559,9 @@ Status Tree::verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::s
 }
 
 Status Tree::verify() {
+    auto size = file_.size();
+    if (!size) return size.status();
+    if (uint64_t(header_.page_count) * kPageSize > *size) return corrupt("page count beyond the end of the file");
     std::vector<bool> seen(header_.page_count, false);
     std::string last;
     bool have_last = false;

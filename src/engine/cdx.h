@@ -92,6 +92,9 @@ using PageBuf = std::array<uint8_t, kPageSize>;
 uint64_t checksum(const uint8_t* page);
 Result<Header> read_header(File& file, const std::string& path);
 Status write_header(File& file, const Header& header, const std::string& path);
+// Reads the state part of the header page into `header` (whose tags come from an earlier
+// read_header): the per-call look at the index. A torn or implausible state reads as dirty.
+Status read_state(File& file, Header& header, const std::string& path);
 
 // Three-way comparison of byte strings as unsigned bytes; a proper prefix sorts first.
 int compare(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen);
@@ -151,7 +154,7 @@ private:
     File& file_;
     Header& header_;
     size_t tag_;
-    const std::string& path_;
+    std::string path_;
     size_t entry_len_;
 };
 

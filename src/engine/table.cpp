@@ -16,7 +16,7 @@ Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds) 
     }
 }
 
-std::string index_path_for(FileSystem& fs, const std::string& table_path) {
+std::pair<std::string, std::string> index_names(const std::string& table_path) {
     // Same stem; the extension follows the case of the table's (".DBF" gives ".CDX").
     std::string stem = table_path, ext;
     const size_t slash = table_path.find_last_of("/\\");
@@ -26,10 +26,13 @@ std::string index_path_for(FileSystem& fs, const std::string& table_path) {
         ext = table_path.substr(dot + 1);
     }
     const bool upper = !ext.empty() && ext[0] >= 'A' && ext[0] <= 'Z';
-    const std::string first = stem + (upper ? ".CDX" : ".cdx");
-    const std::string other = stem + (upper ? ".cdx" : ".CDX");
-    if (!fs.exists(first) && fs.exists(other)) return other;
-    return first;
+    return {stem + (upper ? ".CDX" : ".cdx"), stem + (upper ? ".cdx" : ".CDX")};
+}
+
+std::string index_path_for(FileSystem& fs, const std::string& table_path) {
+    auto [first, other] = index_names(table_path);
+    if (fs.exists(first)) return first;
+    return fs.exists(other) ? other : first;
 }
 
 Table::Table() : impl_(std::make_unique<Impl>()) {}
@@ -75,15 +78,38 @@ bool Table::Impl::index_current(const cdx::Header& h, const cdx::Stamp& s) const
     return true;
 }
 
+Result<bool> Table::Impl::quick_check() {
+    auto fi = dbf->info();
+    if (!fi) return fi.status();
+    if (!cdx::read_state(*cdx, hdr, cdx_path) || hdr.dirty) return false;
+    const cdx::Stamp& s = hdr.stamp;
+    if (s.size != fi->size || s.mtime_ns != fi->mtime_ns || s.device != fi->identity.device ||
+        s.inode != fi->identity.inode)
+        return false;
+    if (uint64_t(layout.header_len) + uint64_t(s.count) * layout.record_len > fi->size) return false;
+    // The stamp was written after the last write of any seat: its count is the header's.
+    count = layout.count = s.count;
+    for (size_t i = 0; i < tags.size(); ++i) tags[i].info.root = hdr.tags[i].root;
+    return true;
+}
+
 Status Table::Impl::begin_read() {
+    scratch_n = 0;
+    if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
         if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return s;
     auto fail = [&](Status s) {
         if (!exclusive) dbf->unlock(kLockWrite, 1);
         return s;
     };
+    if (!has_index()) {
+        if (auto s = refresh_count(); !s) return fail(s);
+        return Status::ok();
+    }
+    auto quick = quick_check();
+    if (!quick) return fail(quick.status());
+    if (*quick) return Status::ok();
     if (auto s = refresh_count(); !s) return fail(s);
-    if (!has_index()) return Status::ok();
     for (int pass = 0; pass < 2; ++pass) {
         auto h = cdx::read_header(*cdx, cdx_path);
         auto st = stamp_now();
@@ -215,6 +241,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     m.exclusive = options.mode == OpenMode::exclusive;
     m.retry = options.retry_seconds;
 
+    uint64_t file_size = 0;
     for (int attempt = 0;; ++attempt) {
         auto f = m.fs->open(path, OpenFor::read_write, false);
         if (!f) {
@@ -230,18 +257,18 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         }
         // A pack or a structure change at another seat may have put a new file in place
         // while we waited for the lock: then this handle holds the old one.
-        auto mine = (*f)->identity();
+        auto mine = (*f)->info();
         auto now = m.fs->identity(path);
         if (!mine) return mine.status();
-        if (now && *now == *mine) {
+        if (now && *now == mine->identity) {
             m.dbf = std::move(*f);
+            file_size = mine->size;
             break;
         }
         if (attempt + 1 >= kReopenAttempts) return Status::error(Code::io, "table " + path + " keeps being replaced");
     }
 
-    auto size = m.dbf->size();
-    if (!size) return size.status();
+    const uint64_t* size = &file_size;
     std::vector<uint8_t> head(std::min<uint64_t>(*size, 4096));
     auto got = m.dbf->read_at(0, head.data(), head.size());
     if (!got) return got.status();
@@ -254,14 +281,29 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         }
     }
     auto layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
+    if (!layout && layout.status().code() == Code::corrupt) {
+        // Another seat may have appended between our look at the size and our reading
+        // of the header: the file only grows before its count does, so look again.
+        auto now = m.dbf->size();
+        if (!now) return now.status();
+        file_size = *now;
+        got = m.dbf->read_at(0, head.data(), head.size());
+        if (!got) return got.status();
+        layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
+    }
     if (!layout) return layout.status();
     m.layout = std::move(*layout);
     m.count = m.layout.count;
 
-    m.cdx_path = index_path_for(*m.fs, path);
-    if (m.fs->exists(m.cdx_path)) {
-        auto c = m.fs->open(m.cdx_path, OpenFor::read_write, false);
-        if (!c) return c.status();
+    auto [first, other] = index_names(path);
+    m.cdx_path = first;
+    auto c = m.fs->open(first, OpenFor::read_write, false);
+    if (!c && c.status().code() == Code::not_found) {
+        c = m.fs->open(other, OpenFor::read_write, false);
+        if (c) m.cdx_path = other;
+    }
+    if (!c && c.status().code() != Code::not_found) return c.status();
+    if (c) {
         m.cdx = std::move(*c);
         auto h = cdx::read_header(*m.cdx, m.cdx_path);
         if (!h || !m.compile_tags(h->tags, m.layout, m.tags)) {
@@ -276,7 +318,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         m.index_missing = true;
     }
     m.set_blank_record();
-    if (auto s = t->go_top(); !s) return s;
+    m.pending_top = true;
     return t;
 }
 
@@ -287,6 +329,8 @@ Status Table::close() {
     unlock();
     impl_->cdx.reset();
     impl_->dbf.reset();
+    impl_->pending_top = false;
+    impl_->set_eof();
     return Status::ok();
 }
 
@@ -339,7 +383,13 @@ void Table::Impl::set_eof() {
 }
 
 Status Table::Impl::land(uint32_t n) {
-    if (auto s = read_record(n, rec); !s) return s;
+    if (scratch_n == n) {
+        // Read a moment ago in this same call, to see whether it is deleted.
+        rec.swap(scratch);
+        scratch_n = 0;
+    } else if (auto s = read_record(n, rec); !s) {
+        return s;
+    }
     recno = n;
     eof = bof = false;
     if (order >= 0) entry = entry_of(size_t(order), rec, n);
@@ -373,13 +423,17 @@ Result<uint32_t> Table::Impl::next_live(uint32_t from, int dir) {
 }
 
 Result<uint32_t> Table::Impl::live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, int dir) {
-    std::string r;
+    std::string& r = scratch;
     while (c.valid) {
         const uint32_t n = cdx::entry_recno(tree.entry(c));
         if (n < 1 || n > count)
             return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
+        scratch_n = 0;
         if (auto s = read_record(n, r); !s) return s;
-        if (r[0] != dbf::kDeleted) return n;
+        if (r[0] != dbf::kDeleted) {
+            scratch_n = n;
+            return n;
+        }
         if (auto s = dir > 0 ? tree.next(c) : tree.prev(c); !s) return s;
     }
     return uint32_t(0);
@@ -487,15 +541,17 @@ Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
     cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
     cdx::Tree::Cursor c;
     if (auto s = tree.seek_ge(probe, c); !s) return s;
-    std::string r;
+    std::string& r = scratch;
     while (c.valid) {
         const std::string e = tree.entry(c);
         if (std::memcmp(e.data(), probe.data(), match_len) != 0) break;
         const uint32_t n = cdx::entry_recno(e);
         if (n < 1 || n > count)
             return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
+        scratch_n = 0;
         if (auto s = read_record(n, r); !s) return s;
         if (r[0] != dbf::kDeleted) {
+            scratch_n = n;
             if (auto s = land(n); !s) return s;
             return true;
         }
@@ -503,6 +559,21 @@ Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
     }
     set_eof();
     return false;
+}
+
+void Table::Impl::settle() {
+    if (!pending_top || !dbf) return;
+    pending_top = false;
+    const int o = order;
+    order = -1;
+    Status s = with_read(*this, [&] { return nav_top(); });
+    order = o;
+    if (!s) {
+        set_eof();
+        bof = true;
+        return;
+    }
+    if (order >= 0) entry = entry_of(size_t(order), rec, recno);
 }
 
 Status Table::set_order(const std::string& tag) {
@@ -517,7 +588,7 @@ Status Table::set_order(const std::string& tag) {
         if (dbf::iequals(m.tags[i].info.name, tag)) {
             m.order = int(i);
             m.order_name = m.tags[i].info.name;
-            m.entry = m.entry_of(i, m.rec, m.recno);
+            if (!m.pending_top) m.entry = m.entry_of(i, m.rec, m.recno);
             return Status::ok();
         }
     }
@@ -527,17 +598,21 @@ Status Table::set_order(const std::string& tag) {
 const std::string& Table::order() const { return impl_->order_name; }
 
 Status Table::go_top() {
+    impl_->pending_top = false;
     return with_read(*impl_, [&] { return impl_->nav_top(); });
 }
 Status Table::go_bottom() {
+    impl_->pending_top = false;
     return with_read(*impl_, [&] { return impl_->nav_bottom(); });
 }
 Status Table::skip(int64_t n) {
+    impl_->settle();
     return with_read(*impl_, [&] { return impl_->nav_skip(n); });
 }
 
 Status Table::go_to(uint32_t n) {
     Impl& m = *impl_;
+    m.pending_top = false;
     return with_read(m, [&]() -> Status {
         if (n < 1 || n > m.count) {
             m.set_eof();
@@ -547,12 +622,22 @@ Status Table::go_to(uint32_t n) {
     });
 }
 
-bool Table::bof() const { return impl_->bof; }
-bool Table::eof() const { return impl_->eof; }
-uint32_t Table::recno() const { return impl_->recno; }
+bool Table::bof() const {
+    impl_->settle();
+    return impl_->bof;
+}
+bool Table::eof() const {
+    impl_->settle();
+    return impl_->eof;
+}
+uint32_t Table::recno() const {
+    impl_->settle();
+    return impl_->recno;
+}
 
 Result<bool> Table::seek(const std::string& prefix) {
     Impl& m = *impl_;
+    m.pending_top = false;
     if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
     const auto& key = m.tags[size_t(m.order)].key;
     if (key.type() == expr::KeyType::number)
@@ -568,6 +653,7 @@ Result<bool> Table::seek(const std::string& prefix) {
 
 Result<bool> Table::seek(const Value& v) {
     Impl& m = *impl_;
+    m.pending_top = false;
     if (v.is_text()) return seek(v.text());
     if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
     const auto& key = m.tags[size_t(m.order)].key;
@@ -620,9 +706,13 @@ Result<uint32_t> Table::count() {
 
 // ------------------------------------------------------------------ the current record
 
-bool Table::deleted() const { return !impl_->eof && impl_->rec[0] == dbf::kDeleted; }
+bool Table::deleted() const {
+    impl_->settle();
+    return !impl_->eof && impl_->rec[0] == dbf::kDeleted;
+}
 
 Result<Value> Table::get(int i) const {
+    impl_->settle();
     const Impl& m = *impl_;
     if (i < 0 || size_t(i) >= m.layout.fields.size())
         return Status::error(Code::not_found, "no field number " + std::to_string(i) + " in " + m.path);
@@ -636,6 +726,7 @@ Result<Value> Table::get(const std::string& name) const {
 }
 
 Result<std::string> Table::get_raw(const std::string& name) const {
+    impl_->settle();
     const Impl& m = *impl_;
     const int i = field_index(name);
     if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
@@ -646,6 +737,8 @@ Result<std::string> Table::get_raw(const std::string& name) const {
 
 Status Table::lock_record() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
+    m.settle();
     if (m.eof) return Status::error(Code::invalid, "no current record to lock in " + m.path);
     if (!m.exclusive && m.locked_rec != m.recno) {
         if (m.locked_rec) {
@@ -667,6 +760,7 @@ Status Table::lock_record() {
 
 Status Table::lock_header() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive || m.header_locked) return Status::ok();
     Status s = lock_with_retry(*m.dbf, kLockHeader, LockKind::exclusive, m.retry);
     if (!s) {
@@ -694,6 +788,7 @@ Status Table::unlock() {
 }
 
 bool Table::record_locked() const {
+    impl_->settle();
     const Impl& m = *impl_;
     return !m.eof && (m.exclusive || m.locked_rec == m.recno);
 }

@@ -26,6 +26,8 @@ inline constexpr std::chrono::milliseconds kRetryPause{20};
 // Tries a lock without waiting, again and again until `seconds` have passed.
 Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds);
 std::string index_path_for(FileSystem& fs, const std::string& table_path);
+// The index's name for a table, and the same name in the other case.
+std::pair<std::string, std::string> index_names(const std::string& table_path);
 
 struct Table::Impl {
     FileSystem* fs = nullptr;
@@ -50,6 +52,13 @@ struct Table::Impl {
     bool bof = false, eof = true;
     std::string rec;    // the current record, or a blank one at EOF
     std::string entry;  // where the current record stands in the controlling tag
+    std::string scratch;     // a record read within the current call ...
+    uint32_t scratch_n = 0;  // ... and its number (0: none)
+
+    // A table opens "on its first record"; finding it waits for the first call that
+    // needs it, so that an open followed by a seek reads nothing it does not need.
+    bool pending_top = false;
+    void settle();
 
     uint32_t locked_rec = 0;
     bool header_locked = false;
@@ -66,6 +75,8 @@ struct Table::Impl {
     void abort_write();
 
     Status refresh_count();
+    // The cheap look at the index at every call; true when it matches the table file.
+    Result<bool> quick_check();
     Result<cdx::Stamp> stamp_now();
     bool index_current(const cdx::Header& h, const cdx::Stamp& s) const;
     // Rebuilds every tag from the records; the caller holds the write byte exclusively

@@ -12,6 +12,7 @@ namespace {
 std::string temp_path(const std::string& path) { return path + ".new"; }
 
 Status need_exclusive(const Table::Impl& m, const char* what) {
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive) return Status::ok();
     return Status::error(Code::access_denied, std::string("table ") + m.path + " must be open exclusively to " + what);
 }
@@ -181,6 +182,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
 
 Status Table::create_tag(const TagDef& tag) {
     Impl& m = *impl_;
+    m.settle();
     if (auto s = need_exclusive(m, "build a tag"); !s) return s;
     if (!valid_tag_name(tag.name)) return Status::error(Code::invalid, "tag name '" + tag.name + "' is not valid for " + m.path);
     if (tag.key.size() > cdx::kMaxExprLen || tag.filter.size() > cdx::kMaxExprLen)
@@ -218,6 +220,7 @@ Status Table::create_tag(const TagDef& tag) {
 
 Status Table::reindex() {
     Impl& m = *impl_;
+    if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (!m.has_index()) return Status::ok();
     if (!m.exclusive)
         if (auto s = m.dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;

@@ -9,22 +9,31 @@
 namespace engine {
 
 Status Table::Impl::begin_write() {
+    scratch_n = 0;
+    if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
         if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
     auto fail = [&](Status s) {
         if (!exclusive) dbf->unlock(kLockWrite, 1);
         return s;
     };
-    if (auto s = refresh_count(); !s) return fail(s);
-    if (!has_index()) return Status::ok();
-    auto h = cdx::read_header(*cdx, cdx_path);
-    auto st = stamp_now();
-    if (!st) return fail(st.status());
-    if (h && index_current(*h, *st)) {
-        hdr = *h;
-        for (size_t i = 0; i < tags.size(); ++i) tags[i].info.root = hdr.tags[i].root;
-    } else if (auto s = rebuild_index(); !s) {
-        return fail(s);
+    if (!has_index()) {
+        if (auto s = refresh_count(); !s) return fail(s);
+        return Status::ok();
+    }
+    auto quick = quick_check();
+    if (!quick) return fail(quick.status());
+    if (!*quick) {
+        if (auto s = refresh_count(); !s) return fail(s);
+        auto h = cdx::read_header(*cdx, cdx_path);
+        auto st = stamp_now();
+        if (!st) return fail(st.status());
+        if (h && index_current(*h, *st)) {
+            hdr = *h;
+            for (size_t i = 0; i < tags.size(); ++i) tags[i].info.root = hdr.tags[i].root;
+        } else if (auto s = rebuild_index(); !s) {
+            return fail(s);
+        }
     }
     // Marked dirty before anything changes: a seat killed from here on leaves the mark,
     // and the next session rebuilds.
@@ -80,6 +89,7 @@ Status Table::Impl::update_tags(const std::string& before, const std::string& af
 
 Status Table::append_blank() {
     Impl& m = *impl_;
+    m.pending_top = false;
     const bool took = !m.exclusive && !m.header_locked;
     if (took)
         if (auto s = lock_header(); !s) return s;
@@ -133,6 +143,7 @@ Status Table::append_blank() {
 }
 
 Status Table::Impl::replace_bytes(const std::vector<std::pair<int, std::string>>& changes) {
+    settle();
     if (eof) return Status::error(Code::invalid, "no current record to change in " + path);
     if (auto s = begin_write(); !s) return s;
     std::string before;
@@ -233,6 +244,7 @@ Status Table::replace_raw(const std::string& name, const std::string& bytes) {
 }
 
 Status Table::Impl::write_flag(char flag) {
+    settle();
     if (eof) return Status::error(Code::invalid, "no current record in " + path);
     if (auto s = begin_write(); !s) return s;
     Status s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len, &flag, 1);

@@ -1,12 +1,11 @@
 #include "estimate/current_estimate.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "data/access.h"
 #include "estimate/layouts.h"
 
 namespace estimate {
@@ -17,20 +16,6 @@ namespace {
 // than the seats that could start in one hundredth of a second.
 constexpr int kNameAttempts = 1000;
 constexpr long kStemModulus = 10000000;  // seven digits
-
-std::string default_name_tmp() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return time_stem(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0);
-}
 
 std::string next_stem(const std::string& stem) {
     const long n = (std::stol(stem) + 1) % kStemModulus;
@@ -67,7 +52,7 @@ std::string time_stem(double seconds) {
 }
 
 CurrentEstimate::CurrentEstimate(Context& context) : voy(voy_fields()), ctx_(context) {
-    name_tmp = default_name_tmp;
+    name_tmp = [] { return data::NAME_TMP(); };
 }
 
 CurrentEstimate::~CurrentEstimate() { drop_tables(); }

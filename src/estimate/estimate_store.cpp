@@ -156,14 +156,22 @@ bool EstimateStore::save_as() {
         auto found = st ? headers->seek(calc::pad_right(name, width)) : engine::Result<bool>(st);
         if (!found) return failed("Voyage " + first20(name) + " Can't Be Saved", found.status());
         if (*found) {
-            code = headers->get_raw(kCodeField) ? *headers->get_raw(kCodeField) : code;
+            auto stored = headers->get_raw(kCodeField);
+            if (!stored) return failed("Voyage " + first20(name) + " Can't Be Saved", stored.status());
+            code = *stored;
         } else {
             code = new_name_ ? new_name_("ESTP") : "";
             if (code.size() != kCode) return failed("Voyage " + first20(name) + " Can't Be Saved: no code", {});
             if (!tables_.add_rec(*headers) || !tables_.rec_lock(*headers))
                 return failed("Voyage " + first20(name) + " Can't Be Saved", {});
-            engine::Status w = headers->replace_raw(kCodeField, code);
-            if (w) w = headers->replace("name_est", engine::Value(name));
+            // The whole header goes in at once: a value that does not fit leaves no
+            // empty estimate behind.
+            Record header = est_.voy;
+            header.set("kod_est", engine::Value(code));
+            header.set("name_est", engine::Value(name));
+            engine::Status w = header.write_to(*headers);
+            if (w) w = headers->replace_raw(kCodeField, code);
+            if (!w) (void)headers->delete_record();
             (void)headers->unlock();
             if (!w) return failed("Voyage " + first20(name) + " Can't Be Saved", w);
             is_new = true;

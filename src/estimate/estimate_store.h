@@ -47,7 +47,7 @@ inline constexpr const char* kDeleteCaption = "Delete Voyage Description";
 class EstimateStore {
 public:
     // `new_name`: the next code of a named counter (the access layer's new_name); "" when
-    // none could be drawn.
+    // none could be drawn. The estimate's context must name the person (`ui`).
     EstimateStore(CurrentEstimate& estimate, TableSource& tables, EstimatesPicker& picker,
                   std::function<std::string(const std::string&)> new_name);
 

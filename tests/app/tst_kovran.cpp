@@ -43,6 +43,7 @@ class TestKovran : public QObject {
     int loop_ended = 0;
     int ended_at_once = 0;
     std::vector<std::string> calls;
+    QStringList help_opened;
 
     void make(bool register_stand_ins = true) {
         ui = std::make_unique<FakeInteraction>();
@@ -55,8 +56,8 @@ class TestKovran : public QObject {
         setup.ui = ui.get();
         setup.end_loop = [this] { ++loop_ended; };
         setup.end_at_once = [this] { ++ended_at_once; };
+        setup.open_help = [this](const QString& path) { help_opened << path; };
         k = std::make_unique<app::kovran>(std::move(setup));
-        // Start in the program directory, where the settings file is.
         k->estimate_ops.create_tmpdbf = [this] { calls.push_back("create_tmpdbf"); return true; };
         k->estimate_ops.new_voy = [this](bool ask) { calls.push_back(ask ? "new_voy ask" : "new_voy"); };
         k->estimate_ops.upgrade_tables = [this] { calls.push_back("upgrade_tables"); };
@@ -273,6 +274,16 @@ private slots:
         QCOMPARE(user.values().number("usr_scr_height").value_or(0), double(k->main_window()->height()));
     }
 
+    void ctrl_q_ends_without_a_question() {
+        make();
+        QVERIFY(k->start());
+        k->main_window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(k->main_window()));
+        QTest::keyClick(k->main_window(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(ui->messages.empty());
+        QCOMPARE(loop_ended, 1);
+    }
+
     void close_box_and_toolbar_exit_ask_and_no_keeps_everything_data() {
         QTest::addColumn<bool>("toolbar");
         QTest::newRow("close box") << false;
@@ -331,6 +342,35 @@ private slots:
         k->dosinglform("Route_t", true);
         k->toolbar_action("ComRoute")->trigger();
         QVERIFY(k->slot("Route_t"));
+    }
+
+    void results_button_recomputes_and_the_menu_only_brings_forward() {
+        make();
+        QVERIFY(k->start());
+        std::vector<std::string> recomputed;
+        k->estimate_ops.recompute = [&](QWidget* w, const std::string& what) {
+            QCOMPARE(w, k->slot("Results"));
+            recomputed.push_back(what);
+        };
+        k->toolbar_action("ComRes")->trigger();
+        k->toolbar_action("ComRes")->trigger();
+        QCOMPARE(windows_named("results"), 1);
+        QCOMPARE(recomputed, (std::vector<std::string>{"resultsm", "resultsm"}));
+        k->menu_action("Results")->trigger();
+        QCOMPARE(recomputed.size(), size_t(2));
+        k->toolbar_action("ComTch")->trigger();  // no such window yet: nothing to recompute
+        QCOMPARE(recomputed.size(), size_t(2));
+    }
+
+    void help_opens_the_guide_when_it_is_there() {
+        make();
+        QVERIFY(k->start());
+        k->menu_action("Help")->trigger();
+        QVERIFY(help_opened.isEmpty());  // no HELP folder: nothing happens
+        const std::string guide = inst->t.file("HELP/kovran.html", "<html></html>");
+        k->menu_action("Help")->trigger();
+        QCOMPARE(help_opened, QStringList{QString::fromStdString(guide)});
+        QVERIFY(ui->messages.empty());
     }
 
     void pictures_come_from_the_pictures_directory_or_a_standard_icon() {

@@ -1,5 +1,9 @@
 // The password window and the Options window as a person uses them (offscreen Qt).
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +14,7 @@
 #include "app/core/passwords.h"
 #include "app/ui/admin.h"
 #include "app/ui/passw.h"
+#include "app/ui/qt_interaction.h"
 #include "fake_interaction.h"
 #include "installation.h"
 
@@ -17,6 +22,94 @@ class TestShellWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    void message_boxes_carry_buttons_icon_and_title_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("expected_icon");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("quit question, No") << int(data::Buttons::yes_no) << int(data::Icon::question)
+                                           << int(QMessageBox::Question) << int(QMessageBox::No) << int(data::Answer::no);
+        QTest::newRow("yes") << int(data::Buttons::yes_no) << int(data::Icon::question) << int(QMessageBox::Question)
+                             << int(QMessageBox::Yes) << int(data::Answer::yes);
+        QTest::newRow("stop, OK") << int(data::Buttons::ok) << int(data::Icon::stop) << int(QMessageBox::Critical)
+                                  << int(QMessageBox::Ok) << int(data::Answer::ok);
+        QTest::newRow("retry") << int(data::Buttons::retry_cancel) << int(data::Icon::exclamation)
+                               << int(QMessageBox::Warning) << int(QMessageBox::Retry) << int(data::Answer::retry);
+        QTest::newRow("cancel") << int(data::Buttons::ok_cancel) << int(data::Icon::information)
+                                << int(QMessageBox::Information) << int(QMessageBox::Cancel) << int(data::Answer::cancel);
+    }
+    void message_boxes_carry_buttons_icon_and_title() {
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(int, expected_icon);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        app::QtInteraction ui;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QString("Kovran"));
+            // Windows-1251 text reaches the screen as Unicode.
+            QCOMPARE(box->text(), QString::fromUtf8("Quit \xd0\x9a\xd0\xbe ?"));
+            QCOMPARE(int(box->icon()), expected_icon);
+            if (buttons == int(data::Buttons::yes_no))
+                QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            seen = true;
+            box->button(QMessageBox::StandardButton(press))->click();
+        });
+        const auto got = ui.message("Quit \xca\xee ?", data::Buttons(buttons), data::Icon(icon), "Kovran");
+        QVERIFY(seen);
+        QCOMPARE(int(got), answer);
+    }
+
+    void notices_stay_while_the_program_goes_on_and_waits_end_with_a_key() {
+        app::QtInteraction ui;
+        ui.show_notice("Waiting Record ... To Cancel Press <ESC> ...");
+        auto* notice = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "notice") return qobject_cast<QLabel*>(w);
+            return static_cast<QLabel*>(nullptr);
+        }();
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QString("Waiting Record ... To Cancel Press <ESC> ..."));
+        ui.clear_notice();
+        QVERIFY(!notice->isVisible());
+
+        // A key pressed while the notice waits ends the wait and tells which key it was.
+        QWidget target;
+        target.show();
+        QTimer::singleShot(30, &target, [&] { QTest::keyClick(&target, Qt::Key_Escape); });
+        QCOMPARE(ui.wait_notice("Waiting ...", -1), data::Key::esc);
+        QVERIFY(!notice->isVisible());
+        QTimer::singleShot(30, &target, [&] { QTest::keyClick(&target, Qt::Key_A); });
+        QCOMPARE(ui.wait_key(30), data::Key::other);
+        QCOMPARE(ui.wait_key(0), data::Key::none);
+
+        QTest::keyClick(&target, Qt::Key_Escape);
+        QCOMPARE(ui.last_key(), data::Key::esc);
+        QCOMPARE(ui.last_key(), data::Key::none);  // told once
+    }
+
+    void number_prompt_returns_the_number_and_how_it_closed() {
+        app::QtInteraction ui;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Distance"));
+            auto* field = dialog->findChild<QDoubleSpinBox*>("TxtNumber");
+            QCOMPARE(field->value(), 12.5);
+            field->setValue(1450);
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == "SAVE") b->click();
+        });
+        const auto entry = ui.ask_number("Distance", "From A To B", 12.5);
+        QCOMPARE(entry.value, 1450.0);
+        QVERIFY(entry.save);
+    }
+
     void password_entries_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("granted");

@@ -26,6 +26,7 @@ protected:
         seat.add_terms("ALLWEEK", "SUN", 0, "SAT", 24);
         seat.add_terms("SHEX", "SAT", 17.5, "MON", 8);
         seat.add_terms("SHEXUU", "SAT", 12, "MON", 8);
+        seat.add_terms("SUNBACK", "SUN", 20, "SUN", 8);  // ends before it begins: excepts nothing
         seat.add_unit("CM", 0.8);
         seat.add_unit("CF", 0.02);
         seat.add_unit("LT", 1.016047);
@@ -141,6 +142,7 @@ TEST_F(LaytimeTest, CountedLaytimeCases) {
         {"SHINC", at(8, 0), at(15, 0), 7 * 1440},                // no excepted period
         {"SUNONLY", at(8, 0), at(15, 0), 6 * 1440},              // only that one day goes
         {"SUNONLY", at(10, 6), at(10, 18), 0},                   // within the Sunday
+        {"SUNBACK", at(8, 0), at(15, 0), 7 * 1440},              // no minute counted twice
         {"SATPMSHEX", at(9, 11), at(9, 13), 60},                 // Saturday 11:00-13:00
         {"SATPMSHEX", at(9, 13), at(10, 23), 0},                 // inside the period
         {"SATPMSHEX", at(11, 7), at(11, 9), 60},                 // Monday 07:00-09:00

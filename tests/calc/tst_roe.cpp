@@ -155,4 +155,16 @@ TEST_F(Roe, ChangingARateThatIsGoneShowsANotice) {
     EXPECT_EQ(seat.ui.notices.back(), "EUR NOT FOUND ... ");
 }
 
+TEST_F(Roe, ARateTooLargeForItsFieldIsRefusedAndTheStoredOneStays) {
+    inst.add_rate("EUR", kToday, 1.08);
+    get_roe(est(), "EUR", kToday);
+    calc::VoyCurList list(est());
+    list.refresh_list();
+    EXPECT_FALSE(list.change_rate(1e25));  // no field of 19 characters holds it
+    ASSERT_FALSE(seat.ui.messages.empty());
+    EXPECT_EQ(seat.ui.messages.back().text.rfind("Not stored: ", 0), 0u) << seat.ui.messages.back().text;
+    EXPECT_DOUBLE_EQ(list.rows()[0].rate, 1.08);
+    EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.08);
+}
+
 }  // namespace

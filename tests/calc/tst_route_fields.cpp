@@ -263,4 +263,20 @@ TEST_F(RouteFields, TheStatusFieldMakesNoLoadOrDischargePorts) {
     EXPECT_EQ(route(est())[0].text("stat"), "L");
 }
 
+TEST_F(RouteFields, AValueThePointCannotHoldIsRefusedAndTheListShowsThePoint) {
+    // A departure typed a year before the arrival: -364.958 days in port do not fit 7.3.
+    set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L", .arr = at(2026, 4, 17, 10, 0),
+                       .dep = at(2026, 4, 19, 10, 0), .dsport = 2}});
+    list_route list(est());
+    list.refresh_list(false);
+    list.valid_dep(at(2025, 4, 17, 11, 0));
+    ASSERT_EQ(seat.ui.messages.size(), 1u);
+    EXPECT_EQ(seat.ui.messages[0].text.rfind("Not stored: ", 0), 0u) << seat.ui.messages[0].text;
+    auto r = route(est());
+    EXPECT_EQ(r[0].datetime("dep"), at(2026, 4, 19, 10, 0));
+    EXPECT_DOUBLE_EQ(r[0].number("dsport"), 2);
+    EXPECT_EQ(list.rows()[0][calc::kColDep], "19.04.2026 10:00");
+    EXPECT_EQ(list.fields().dep, at(2026, 4, 19, 10, 0));
+}
+
 }  // namespace

@@ -148,6 +148,15 @@ int wait_seat(pid_t pid) {
 
 void kill_seat(pid_t pid) { ::kill(pid, SIGKILL); }
 
+int poll_seat(pid_t pid) {
+    int st = 0;
+    const pid_t r = waitpid(pid, &st, WNOHANG);
+    if (r == 0) return -1;
+    if (r < 0) return -2;
+    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+    return WEXITSTATUS(st);
+}
+
 bool wait_for_file(const std::string& path) {
     for (int i = 0; i < 12000; ++i) {
         if (std::filesystem::exists(path)) return true;

@@ -16,6 +16,8 @@ pid_t spawn_seat(const std::vector<std::string>& args);
 // Waits for a seat to end; returns its exit status, or 128 + signal when it was killed.
 int wait_seat(pid_t pid);
 void kill_seat(pid_t pid);
+// The exit status of a seat that has ended (as wait_seat), or -1 while it runs.
+int poll_seat(pid_t pid);
 // Waits until a file exists; false after about a minute (a seat that never got there).
 bool wait_for_file(const std::string& path);
 void touch(const std::string& path);

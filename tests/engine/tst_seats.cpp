@@ -5,6 +5,8 @@
 //  - a seat killed while it holds a record and the header leaves both free;
 //  - four seats append 500 records each to one indexed table: 2,000 records, each found
 //    in every tag;
+//  - a seat opens the table again and again while another appends: it always opens,
+//    and the count it sees never goes back;
 //  - an exclusive open is refused (1705) while a seat has the table open shared, and a
 //    shared open (108) while a seat has it exclusively.
 #include <thread>
@@ -174,6 +176,30 @@ TEST(SeatsProcesses, FourSeatsAppendingLeaveEveryRecordInEveryTag) {
         }
     ASSERT_OK(t->set_order("dist21"));
     ASSERT_TRUE(*t->seek("0499S003"));
+}
+
+TEST(SeatsProcesses, OpeningWhileAnotherSeatAppendsAlwaysSucceeds) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 0);
+    pid_t seat = spawn_seat({"append", path, "1", "1500"});
+    uint32_t last = 0;
+    int opens = 0, rc = -1;
+    while ((rc = poll_seat(seat)) == -1) {
+        auto t = Table::open(path);
+        ASSERT_OK(t) << "open number " << opens;
+        const uint32_t n = (*t)->record_count();
+        EXPECT_GE(n, last);
+        last = n;
+        ASSERT_OK((*t)->go_bottom());
+        if (n > 0) {
+            EXPECT_FALSE((*t)->eof());
+        }
+        ++opens;
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_GT(opens, 0);
+    auto t = open_table(path);
+    EXPECT_EQ(t->record_count(), 1500u);
 }
 
 TEST(SeatsProcesses, ExclusiveAndSharedOpensRefuseEachOther) {

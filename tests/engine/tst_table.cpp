@@ -212,6 +212,16 @@ TEST(TableNavigation, DeletedRecordsAreInvisibleInRecordOrder) {
     EXPECT_EQ(*t->count(), 4u);
     ASSERT_OK(t->go_to(99));
     EXPECT_TRUE(t->eof());
+    // A table opens on its first live record, also when the first ones are deleted.
+    ASSERT_OK(t->go_to(1));
+    ASSERT_OK(t->delete_record());
+    auto again = open_table(path);
+    EXPECT_FALSE(again->eof());
+    EXPECT_EQ(again->recno(), 2u);
+    EXPECT_EQ(again->get("n")->number(), 2);
+    auto other = open_table(path);
+    ASSERT_OK(other->skip(1));
+    EXPECT_EQ(other->recno(), 3u) << "a skip right after opening starts from the first record";
 }
 
 TEST(TableTags, SeekFindsTheFirstKeyThatBeginsWithTheText) {
@@ -512,4 +522,12 @@ TEST(TableFiles, ATableWithoutIndexOpensInRecordOrder) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("ports.cdx")));
     auto again = open_table(path);
     EXPECT_EQ(again->tags().size(), 2u);
+    // A closed table refuses every call and does not crash.
+    ASSERT_OK(again->close());
+    EXPECT_EQ(again->go_top().code(), Code::invalid);
+    EXPECT_EQ(again->append_blank().code(), Code::invalid);
+    EXPECT_EQ(again->lock_record().code(), Code::invalid);
+    EXPECT_FALSE(again->seek("A").is_ok());
+    EXPECT_TRUE(again->eof());
+    EXPECT_OK(again->close());
 }

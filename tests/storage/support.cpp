@@ -188,6 +188,15 @@ bool wait_for_flag(const std::string& path, double seconds) {
     return true;
 }
 
+// hold-open DIR FILE: keeps DIR/FILE open, shared, from DIR/holding until DIR/release.
+RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
+    auto t = engine::Table::open(a[0] + "/" + a[1]);
+    if (!t) return 10;
+    raise_flag(a[0] + "/holding");
+    if (!wait_for_flag(a[0] + "/release")) return 11;
+    return (*t)->close().is_ok() ? 0 : 12;
+});
+
 }  // namespace storage_test
 
 int main(int argc, char** argv) {

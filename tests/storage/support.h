@@ -89,6 +89,8 @@ using Role = std::function<int(const std::vector<std::string>&)>;
 struct RegisterRole {
     RegisterRole(const std::string& name, Role role);
 };
+// Every binary plays "hold-open DIR FILE": it keeps DIR/FILE open, shared, from raising
+// DIR/holding until DIR/release exists.
 // Starts this binary as a seat playing `role`; returns its process id.
 int start_seat(const std::string& role, const std::vector<std::string>& args);
 // Waits for a seat to end; its exit code (-1 when it was killed).

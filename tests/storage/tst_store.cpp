@@ -227,6 +227,33 @@ TEST_F(Store, SaveOfAnEstimateDeletedMeanwhileStoresItAgainUnderItsCode) {
     EXPECT_EQ(points(code).size(), 3u);
 }
 
+TEST_F(Store, AHeaderValueThatDoesNotFitIsReportedAndNothingIsStored) {
+    fill(s().est, "V", route("KEPT", 2), {{"Coal", 1}});
+    const std::string code = save_new("KEPT");
+    const std::string lines = file_bytes(dir.file("estpww.dbf"));
+
+    fill(s().est, "V", route("NEVER", 3), {{"Ore", 1}});
+    s().est.voy.set("z_sl1", engine::Value(12345.0));  // laden speed: N 4,1
+    struct Case {
+        std::string mode, picked;
+    };
+    for (const auto& c : {Case{"SAVE_AS", "    ANOTHER"}, Case{"SAVE", ""}}) {
+        SCOPED_TRACE(c.mode);
+        s().picker.answers = {c.picked};
+        EXPECT_FALSE(s().store.save_voy(c.mode));
+        const auto* m = s().ui.last_message();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->text.starts_with(c.mode == "SAVE" ? "Voyage KEPT Can't Be Saved: " : "Voyage ANOTHER Can't Be Saved: "))
+            << m->text;
+        EXPECT_NE(m->text.find("z_sl1"), std::string::npos) << m->text;
+        EXPECT_EQ(m->icon, data::Icon::stop);
+        EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{code, "KEPT"}}));
+        EXPECT_EQ(names_of(points(code)), (std::vector<std::string>{"KEPT PORT 1#1", "KEPT PORT 2#2"}));
+        EXPECT_EQ(file_bytes(dir.file("estpww.dbf")), lines);
+        EXPECT_EQ(s().est.mkod_est, code);
+    }
+}
+
 TEST_F(Store, NameProposal) {
     struct Case {
         std::string current, vessel;

@@ -88,15 +88,6 @@ void expect_one_whole_save(const TempDir& dir, const std::string& code, int roun
     }
 }
 
-// hold-open DIR FILE: keeps DIR/FILE open, shared, until DIR/release exists.
-RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
-    auto t = engine::Table::open(a[0] + "/" + a[1]);
-    if (!t) return 10;
-    raise_flag(a[0] + "/holding");
-    if (!wait_for_flag(a[0] + "/release")) return 11;
-    return (*t)->close().is_ok() ? 0 : 12;
-});
-
 TEST(StoreSeats, TwoSeatsSavingTheSameEstimateEndWithOneWholeSave) {
     TempDir dir("seats");
     make_data_dir(dir.path);

@@ -2,11 +2,13 @@
 // engine: what the first and the second start change, values kept to the last digit and
 // tags kept; a table that passes its test is opened once, shared, and not changed; the fuel
 // prices wait for the first Save As; a change that fails (the disk is full) leaves the
-// table as it was, says so, and is done at the next start.
+// table as it was, says so, and is done at the next start; a step whose table another
+// seat (a real process) has open waits for it, with the file notice.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -182,10 +184,12 @@ struct Start {
     std::vector<std::string> notices, messages, opens;
 };
 
-Start start(const std::string& dir, const std::set<std::string>& full = {}) {
+Start start(const std::string& dir, const std::set<std::string>& full = {},
+            std::function<void(data::testing::FakeInteraction&)> person = {}) {
     engine::Workspace ws;
     data::testing::FakeInteraction ui;
     ui.default_answer = data::Answer::ok;
+    if (person) person(ui);
     data::TableAccess access(ws, ui, dir);
     estimate::CatalogueSource catalogue(access);
     FullDiskSource disk(catalogue, dir, full);
@@ -311,6 +315,29 @@ TEST_F(Upgrade, AFailedChangeLeavesTheTableAsItWasSaysSoAndIsDoneAtTheNextStart)
                              {"estcww.dbf", "cqty", 10, 3}});
     EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_costqty"), "99999.99");
     EXPECT_EQ(raw_value(dir.path, "estcww.dbf", "ccarg", "COAL", "cqty"), "1234.500");
+}
+
+TEST_F(Upgrade, AStepWaitsUntilNoOtherSeatHasItsTableOpen) {
+    make_old_tables(dir.path, oldest());
+    const int holder = start_seat("hold-open", {dir.path, "estpww.dbf"});
+    ASSERT_TRUE(wait_for_flag(dir.file("holding")));
+    bool looked = false;
+    Start s = start(dir.path, {}, [&](data::testing::FakeInteraction& ui) {
+        ui.sleep_share = 0.005;
+        ui.on_wait = [&](int) {
+            if (looked) return;
+            looked = true;
+            // The start stands still on the route points; the cargoes are done.
+            EXPECT_EQ(ui.notice(), "Waiting File " + dir.file("estpww.dbf") + " ... To Cancel Press <ESC> ...");
+            expect_widths(dir.path, {{"estcww.dbf", "cqty", 10, 3}, {"estpww.dbf", "qty", 8, 3}});
+            raise_flag(dir.file("release"));
+        };
+    });
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(wait_seat(holder), 0);
+    EXPECT_TRUE(s.messages.empty());
+    expect_widths(dir.path, {{"estpww.dbf", "qty", 10, 3}});
+    EXPECT_EQ(raw_value(dir.path, "estpww.dbf", "cport", "ROTTERDAM", "qty"), "9999.999");
 }
 
 TEST_F(Upgrade, FuelPricesAreWidenedAtTheFirstSaveAsNeverAtStart) {

@@ -203,7 +203,9 @@ void admin::show_password_states() {
 }
 
 void admin::load() {
-    for (auto& [setting, edit] : fields_) edit->setText(q(model_.field(setting)));
+    // Shown without the padding of the stored values: a field filled with blanks up to its
+    // length would take no typing.
+    for (auto& [setting, edit] : fields_) edit->setText(q(model_.field(setting)).trimmed());
     route_days_->setChecked(model_.route_days());
     for (auto& [level, edit] : passwords_) edit->clear();
     show_password_states();

@@ -179,13 +179,20 @@ void kovran::shownavtoolbar() {
 void kovran::apply_window_size() {
     if (!user_) return;
     QSize maximised(1024, 768);
+    QRect available(QPoint(0, 0), maximised);
+    QSize frame(0, 0);
     if (QScreen* screen = main_->screen()) {
-        const QSize frame = main_->frameGeometry().size() - main_->size();
-        maximised = screen->availableGeometry().size() - frame;
+        frame = main_->frameGeometry().size() - main_->size();
+        available = screen->availableGeometry();
+        maximised = available.size() - frame;
     }
     const WindowSize size = user_->start_size({maximised.width(), maximised.height()});
     main_->showNormal();
     main_->resize(size.width, size.height);
+    // A window of the maximised size is of no use hanging off the screen where the
+    // window manager happened to put it.
+    const QRect wanted(main_->pos(), QSize(size.width, size.height) + frame);
+    if (!available.contains(wanted)) main_->move(available.topLeft());
 }
 
 void kovran::define_edit_popup() {
@@ -406,7 +413,12 @@ void kovran::helpcall() {
     const std::string help = join_path(join_path(trim(settings_.text("spr_soft")), "HELP"), "kovran.html");
     if (!file_exists(help)) return;
     // Opened by the desktop's browser; the program does not wait for it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q(help)));
+    if (setup_.open_help) setup_.open_help(q(help));
+    else QDesktopServices::openUrl(QUrl::fromLocalFile(q(help)));
+}
+
+void kovran::refresh_win(const std::string& what) {
+    if (estimate_ops.refresh_win) estimate_ops.refresh_win(what);
 }
 
 QIcon kovran::picture(const std::string& file, const std::string& disabled_file,

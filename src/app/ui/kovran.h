@@ -65,6 +65,7 @@ public:
         std::function<bool(int level, const std::string& stored)> ask_password;  // default: passw
         std::function<void()> end_loop;            // default: QCoreApplication::exit
         std::function<void()> end_at_once;         // default: leave before the event loop
+        std::function<void(const QString& path)> open_help;  // default: the desktop's browser
     };
 
     explicit kovran(Setup setup);
@@ -83,6 +84,8 @@ public:
     void OnShutdown();
     void BRINMOOR_EXIT();
     void helpcall();
+    // Tells the open estimate windows that the estimate changed: "ALL" or "RES".
+    void refresh_win(const std::string& what);
     void run(const Command& command);
 
     void register_window(const std::string& name, WindowKind kind);

@@ -1,0 +1,51 @@
+#pragma once
+// The estimate side of a run: the work areas, the table catalogue over the data directory,
+// and the one current estimate with its working tables. Made once the settings are known;
+// dropping it closes and deletes the working tables.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/access.h"
+#include "data/interaction.h"
+#include "engine/workspace.h"
+#include "estimate/catalogue_source.h"
+#include "estimate/context.h"
+#include "estimate/current_estimate.h"
+
+namespace app {
+
+struct SessionSettings {
+    std::string spr_klas;
+    std::string dir_tmp;
+    std::string spr_cur;
+    bool spr_isroefix = false;
+};
+
+class EstimateSession {
+public:
+    EstimateSession(data::Interaction& ui, const SessionSettings& settings);
+    ~EstimateSession();
+
+    void upgrade_tables();
+    // Creates the working tables; a failure is shown (it names the directory) and gives false.
+    bool create_tmpdbf();
+    void new_voy(bool ask);
+    void refresh_win(const std::string& what);
+    // Receives the main window's caption whenever the estimate sets it.
+    void on_caption(std::function<void(const std::string&)> hook);
+
+    estimate::CurrentEstimate& current() { return *current_; }
+    data::TableAccess& access() { return access_; }
+
+private:
+    data::Interaction& ui_;
+    engine::Workspace workspace_;
+    data::TableAccess access_;
+    estimate::CatalogueSource source_;
+    estimate::Context context_;
+    std::unique_ptr<estimate::CurrentEstimate> current_;
+};
+
+}  // namespace app

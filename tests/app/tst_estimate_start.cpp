@@ -1,0 +1,90 @@
+// The start and the end with the real estimate side: a data directory laid out by the
+// data tool, working tables made in TMP at start and gone at Exit; none at all after a
+// third wrong start password.
+#include <QMdiArea>
+#include <QtTest>
+#include <filesystem>
+#include <sstream>
+
+#include "app/core/passwords.h"
+#include "app/ui/catalogue.h"
+#include "app/ui/kovran.h"
+#include "app/ui/mainframe.h"
+#include "datatool/commands.h"
+#include "fake_interaction.h"
+#include "installation.h"
+
+namespace {
+
+int working_tables(const std::string& dir_tmp) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_tmp, ec)) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".DBF" || ext == ".dbf") ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+class TestEstimateStart : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<apptest::Installation> inst;
+
+    std::unique_ptr<app::kovran> make(apptest::FakeInteraction& ui, std::function<bool(int, const std::string&)> ask) {
+        app::kovran::Setup setup;
+        setup.where = inst->where;
+        setup.home = inst->home;
+        setup.ui = &ui;
+        setup.end_loop = [] {};
+        setup.end_at_once = [] {};
+        setup.ask_password = std::move(ask);
+        auto k = std::make_unique<app::kovran>(std::move(setup));
+        app::register_program_windows(*k);
+        return k;
+    }
+
+private slots:
+    void init() {
+        inst = std::make_unique<apptest::Installation>();
+        std::ostringstream out, err;
+        std::filesystem::remove(inst->t.sub("CLASS/shipfile.dbf"));
+        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+    }
+    void cleanup() { inst.reset(); }
+
+    void working_tables_live_from_start_to_exit() {
+        apptest::FakeInteraction ui;
+        auto k = make(ui, nullptr);
+        QVERIFY(k->start());
+        QVERIFY(ui.messages.empty());
+        const std::string tmp = inst->t.sub("TMP");
+        QCOMPARE(working_tables(tmp), 2);
+        QVERIFY(k->main_window()->windowTitle().startsWith("Kovran"));
+        k->BRINMOOR_EXIT();
+        QCOMPARE(working_tables(tmp), 0);
+        QVERIFY(std::filesystem::exists(inst->t.sub("TMP/tmp.txt")));
+    }
+
+    void third_wrong_password_leaves_no_working_table() {
+        inst->change_settings([](app::Settings& s) {
+            s.set_level("spr_p_brinmoor", app::level_admin);
+            s.set_text("spr_passw", "BOSS");
+        });
+        apptest::FakeInteraction ui;
+        int tries = 0;
+        auto k = make(ui, [&](int, const std::string& stored) {
+            ++tries;
+            return app::password_matches(stored, "GUESS");
+        });
+        QVERIFY(!k->start());
+        QCOMPARE(tries, 3);
+        QCOMPARE(working_tables(inst->t.sub("TMP")), 0);
+        QCOMPARE(k->otoolbar(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestEstimateStart)
+#include "tst_estimate_start.moc"
