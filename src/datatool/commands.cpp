@@ -12,6 +12,7 @@
 #include "data/paths.h"
 #include "datatool/csv.h"
 #include "datatool/field_text.h"
+#include "seed/batch.h"
 
 namespace datatool {
 
@@ -412,8 +413,13 @@ std::string usage() {
            "\n"
            "The administrator's tool for an installation's data directory DIR.\n"
            "\n"
-           "  init DIR                  create every table the data directory must hold, empty;\n"
-           "                            a table that exists is not touched\n"
+           "  init DIR [--seed SEEDDIR] create every table the data directory must hold and fill\n"
+           "                            the new ones with the reference data of SEEDDIR (found\n"
+           "                            beside the tool when not given); a table that exists is\n"
+           "                            not touched\n"
+           "  init DIR --no-seed        the same, leaving every table empty\n"
+           "  init DIR --seed-only TABLE [--seed SEEDDIR]\n"
+           "                            fill one empty table with its reference data\n"
            "  check DIR                 open every table, report what is damaged, build missing\n"
            "                            and rebuild stale indexes\n"
            "  reindex DIR [TABLE]       rebuild the index of one table or of every table\n"
@@ -459,8 +465,27 @@ int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream
         return kExitUsage;
     };
     if (command == "init") {
-        if (args.size() != 2) return wrong();
-        return init_data_directory(args[1], out, err).ok ? kExitOk : kExitFailed;
+        // init DIR [--seed SEEDDIR | --no-seed] [--seed-only TABLE]
+        std::string dir, seed_dir, seed_table;
+        bool no_seed = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--no-seed")
+                no_seed = true;
+            else if (args[i] == "--seed" && i + 1 < args.size())
+                seed_dir = args[++i];
+            else if (args[i] == "--seed-only" && i + 1 < args.size())
+                seed_table = args[++i];
+            else if (dir.empty() && !args[i].starts_with("--"))
+                dir = args[i];
+            else
+                return wrong();
+        }
+        if (dir.empty() || (no_seed && (!seed_dir.empty() || !seed_table.empty()))) return wrong();
+        if (!seed_table.empty()) return seed::seed_only(dir, seed_table, seed_dir, out, err);
+        InitReport report = init_data_directory(dir, out, err);
+        if (!report.ok) return kExitFailed;
+        if (no_seed) return kExitOk;
+        return seed::seed_after_init(dir, report.created, seed_dir, out, err) == 0 ? kExitOk : kExitFailed;
     }
     if (command == "check") {
         if (args.size() != 2) return wrong();

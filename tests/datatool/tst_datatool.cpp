@@ -31,7 +31,9 @@ struct ToolRun {
     int rc;
     std::string out, err;
 };
-ToolRun tool(const std::vector<std::string>& args, const std::string& input = "") {
+ToolRun tool(std::vector<std::string> args, const std::string& input = "") {
+    // These tests lay out empty tables; the seeding of init is tested in tests/seed.
+    if (!args.empty() && args[0] == "init") args.push_back("--no-seed");
     std::istringstream in(input);
     std::ostringstream out, err;
     int rc = datatool::run(args, in, out, err);
@@ -324,7 +326,7 @@ TEST(Program, ExitCodesAndOutputOfTheRealProgram) {
     std::string out;
     EXPECT_EQ(run_program("", out), 2);
     EXPECT_NE(out.find("usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]"), std::string::npos);
-    EXPECT_EQ(run_program("init " + dir.path, out), 0) << out;
+    EXPECT_EQ(run_program("init " + dir.path + " --no-seed", out), 0) << out;
     EXPECT_EQ(run_program("export " + dir.path + " NOSUCH", out), 1);
     std::ofstream(dir.file("rows.csv")) << "kod,name\nAB,FUEL\n";
     EXPECT_EQ(run_program("import " + dir.path + " OILTYPE " + dir.file("rows.csv"), out), 0) << out;

@@ -1,0 +1,81 @@
+#pragma once
+// A directory of its own for one test, removed afterwards; and small readers of tables.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/table.h"
+
+namespace seedtest {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device rd;
+        auto base = std::filesystem::temp_directory_path();
+        for (int i = 0; i < 100; ++i) {
+            auto p = base / ("kovran-seed-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(p)) {
+                path_ = p.string();
+                return;
+            }
+        }
+        throw std::runtime_error("no scratch directory");
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+
+private:
+    std::string path_;
+};
+
+inline std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Every live record of a table as field name (lower case) to raw bytes, trailing blanks
+// dropped.
+using Row = std::map<std::string, std::string>;
+inline std::vector<Row> read_rows(const std::string& path) {
+    auto opened = engine::Table::open(path);
+    if (!opened) throw std::runtime_error(path + ": " + opened.status().message());
+    auto& t = **opened;
+    std::vector<Row> rows;
+    for (t.go_top(); !t.eof(); t.skip()) {
+        Row r;
+        for (const auto& f : t.fields()) {
+            std::string name = f.name;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            r[name] = rtrim(*t.get_raw(f.name));
+        }
+        rows.push_back(std::move(r));
+    }
+    t.close();
+    return rows;
+}
+
+inline void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace seedtest
