@@ -19,3 +19,14 @@ if(TARGET kovran_session AND TARGET kovran_datatool)
     add_test(NAME tst_estimate_start COMMAND tst_estimate_start)
     set_tests_properties(tst_estimate_start PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The executable itself, started as a person starts it.
+if(TARGET kovran_session AND TARGET kovran_datatool)
+    add_executable(tst_startup_process tst_startup_process.cpp)
+    target_link_libraries(tst_startup_process PRIVATE kovran_shell kovran_datatool GTest::gtest_main)
+    target_compile_definitions(tst_startup_process PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}"
+        KOVRAN_EXE="$<TARGET_FILE:kovran>")
+    add_dependencies(tst_startup_process kovran kovran_pictures)
+    add_test(NAME tst_startup_process COMMAND tst_startup_process)
+    set_tests_properties(tst_startup_process PROPERTIES TIMEOUT 120)
+endif()

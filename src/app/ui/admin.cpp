@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -124,6 +125,7 @@ QWidget* admin::access_page() {
     left->addWidget(new QLabel("Programm Modules List"));
     access_list_ = new QListWidget;
     access_list_->setObjectName("ListModules");
+    access_list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // the letters in one column
     connect(access_list_, &QListWidget::currentRowChanged, this, &admin::select_access_row);
     left->addWidget(access_list_);
     access_module_ = new QLineEdit;

@@ -1,0 +1,68 @@
+// The start-up procedure as a person runs it: the program copied into an installation,
+// started from another directory whose "kovran.ini" names the start directory with the
+// settings file, with a user name on the command line. It starts, shows its main window
+// and ends through Exit (KOVRAN_QUIT_WHEN_SHOWN), leaving the per-user file of that user.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "app/core/paths.h"
+#include "app/core/settings.h"
+#include "app/core/usersettings.h"
+#include "datatool/commands.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    status = pclose(pipe);
+    return out;
+}
+
+TEST(StartupProcess, StartDirectoryFromKovranIniAndUserFromTheArgument) {
+    apptest::TempDir t;
+    const std::string prog = t.dir("prog");
+    fs::copy_file(KOVRAN_EXE, t.sub("prog/kovran"));
+    fs::copy(KOVRAN_PICT_DIR, t.sub("prog/PICT"), fs::copy_options::recursive);
+    std::ostringstream out, err;
+    ASSERT_TRUE(datatool::init_data_directory(t.dir("prog/CLASS"), out, err).ok) << err.str();
+    t.file("prog/homedir.txt", t.sub("users/{USER}"));
+
+    // The settings live in the start directory, not beside the program.
+    const std::string start = t.dir("start");
+    app::Settings settings;
+    settings.set_defaults({prog, "kovran"});
+    settings.set_text("spr_comp", "Start Directory Test");
+    ASSERT_TRUE(settings.write(app::join_path(start, "KOVRAN7.mem")));
+    t.file("launch/kovran.ini", "[kovran]\nmaindir = " + start + "\n");
+
+    int status = -1;
+    const std::string output =
+        run("cd '" + t.sub("launch") + "' && QT_QPA_PLATFORM=offscreen KOVRAN_QUIT_WHEN_SHOWN=1 timeout 60 '" +
+                t.sub("prog/kovran") + "' annabellelee 2>/dev/null",
+            status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("main window shown"), std::string::npos) << output;
+    app::UserSettings user(t.sub("users/ANNABELL/est_KOV.mem"));
+    ASSERT_TRUE(user.read());
+    EXPECT_GT(user.values().number("usr_scr_width").value_or(0), 100);
+    // The working tables were made in the program's TMP and are gone again.
+    EXPECT_TRUE(app::file_exists(t.sub("prog/TMP/tmp.txt")));
+    int tables = 0;
+    for (const auto& e : fs::directory_iterator(t.sub("prog/TMP")))
+        if (e.path().extension() == ".DBF") ++tables;
+    EXPECT_EQ(tables, 0);
+    // No settings file appeared beside the program: the start directory's was used.
+    EXPECT_FALSE(app::file_exists(t.sub("prog/KOVRAN7.mem")));
+}
+
+}  // namespace
