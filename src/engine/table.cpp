@@ -755,7 +755,9 @@ Status Table::lock_record() {
         m.locked_rec = m.recno;
     }
     // The record as it is now, after another seat's last write.
-    return m.read_record(m.recno, m.rec);
+    if (auto s = m.read_record(m.recno, m.rec); !s) return s;
+    if (m.order >= 0) m.entry = m.entry_of(size_t(m.order), m.rec, m.recno);
+    return Status::ok();
 }
 
 Status Table::lock_header() {

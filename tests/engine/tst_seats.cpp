@@ -259,7 +259,7 @@ TEST(Workspace, AliasesDefaultToTheStemAndGiveWAreaWhenTaken) {
     auto c = ws.use(13, dir.file("terms.dbf"), {}, "mine");
     ASSERT_OK(c);
     EXPECT_EQ(*c, "mine");
-    EXPECT_EQ(ws.use(14, dir.file("terms.dbf"), {}, "MINE").status().code(), Code::invalid);
+    EXPECT_EQ(*ws.use(14, dir.file("other/terms.dbf"), {}, "MINE"), "W14") << "an alias in use, in any case";
     EXPECT_EQ(ws.highest_free(), Workspace::kMaxArea);
     ASSERT_OK(ws.close("terms"));
     EXPECT_EQ(ws.table("terms"), nullptr);
