@@ -1,13 +1,12 @@
 #include "calc/print_bas.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "calc/field.h"
 #include "calc/numbers.h"
+#include "data/access.h"
 #include "estimate/current_estimate.h"
 
 namespace calc {
@@ -15,34 +14,9 @@ namespace calc {
 namespace {
 
 constexpr int kNameAttempts = 1000;
-constexpr long kStemModulus = 10000000;
 
 const char* const kTextCols[10] = {"text1", "text2", "text3", "text4", "text5",
                                    "text6", "text7", "text8", "text9", "text10"};
-
-std::string clock_stem() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return estimate::time_stem(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                               ms / 1000.0);
-}
-
-std::string next_stem(const std::string& stem) {
-    long n = 0;
-    for (char c : stem)
-        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
-    n = (n + 1) % kStemModulus;
-    std::string s = std::to_string(n);
-    return std::string(7 - std::min<size_t>(7, s.size()), '0') + s;
-}
 
 }  // namespace
 
@@ -58,10 +32,10 @@ std::vector<engine::FieldDef> print_fields() {
 
 engine::Result<std::unique_ptr<print_bas>> print_bas::create(const std::string& dir_tmp,
                                                              std::function<std::string()> name_tmp) {
-    if (!name_tmp) name_tmp = clock_stem;
+    if (!name_tmp) name_tmp = [] { return data::NAME_TMP(); };
     std::string stem = name_tmp();
     engine::Status last;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt, stem = next_stem(stem)) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt, stem = estimate::next_stem(stem)) {
         const std::string ali = "P" + stem;
         const std::string path = (std::filesystem::path(dir_tmp) / (ali + ".DBF")).string();
         if (std::filesystem::exists(path)) continue;

@@ -1,12 +1,12 @@
 #include "estimate/current_estimate.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "data/access.h"
 #include "estimate/layouts.h"
+#include "estimate/upgrade.h"
 
 namespace estimate {
 
@@ -16,13 +16,6 @@ namespace {
 // than the seats that could start in one hundredth of a second.
 constexpr int kNameAttempts = 1000;
 constexpr long kStemModulus = 10000000;  // seven digits
-
-std::string next_stem(const std::string& stem) {
-    const long n = (std::stol(stem) + 1) % kStemModulus;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%07ld", n);
-    return buf;
-}
 
 // A table file another seat created and holds in the same moment.
 bool lost_race(const engine::Status& st) {
@@ -41,13 +34,12 @@ void remove_table_files(const std::string& dbf_path) {
 
 }  // namespace
 
-std::string time_stem(double seconds) {
-    // Hundredths as a whole number, never the 8640000th hundredth of a day.
-    long h = std::lround(std::floor(seconds * 100.0 + 0.5));
-    if (h < 0) h = 0;
-    h %= kStemModulus;
+std::string next_stem(const std::string& stem) {
+    long n = 0;
+    for (char c : stem)
+        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%07ld", h);
+    std::snprintf(buf, sizeof buf, "%07ld", (n + 1) % kStemModulus);
     return buf;
 }
 
@@ -134,31 +126,17 @@ engine::Status CurrentEstimate::create_tmpdbf() {
 }
 
 void CurrentEstimate::load_blank_voy() {
+    // The header always has every field of today's layout, whatever the stored headers
+    // table holds: a table that could not be brought to the layout must not make the
+    // header drop what the person types into a field it lacks (the calculation still uses
+    // it; saving stores what the table can hold).
+    voy = Record(voy_fields());
     TablePtr t = ctx_.tables ? ctx_.tables->open("ESTVOY") : nullptr;
-    if (!t) {
-        // Without the headers table the estimate still starts, blank in today's layout.
-        voy = Record(voy_fields());
-        return;
-    }
-    const engine::FieldDef* f = t->field("extraseads");
-    if (!f || (f->type != 'N' && f->type != 'F')) {
-        // Headers tables of earlier versions lack the extra sea days: add the field.
-        t.reset();
-        TablePtr ex = ctx_.tables->open("ESTVOY", true);
-        if (ex) {
-            auto fields = ex->fields();
-            std::erase_if(fields, [](const engine::FieldDef& d) { return same_field_name(d.name, "extraseads"); });
-            fields.push_back({"extraseads", 'N', 7, 3});
-            (void)ex->change_structure(fields);
-            ex.reset();
-        }
-        t = ctx_.tables->open("ESTVOY");
-        if (!t) {
-            voy = Record(voy_fields());
-            return;
-        }
-    }
-    voy = Record::blank_of(*t);
+    if (!t || !lacks_number(*t, "extraseads")) return;
+    // Headers tables of earlier versions lack the extra sea days: the field is added,
+    // without a notice; a change that fails is reported and tried again next time.
+    t.reset();
+    if (ctx_.ui) (void)widen_table(*ctx_.tables, *ctx_.ui, "ESTVOY", {{"extraseads", 7, 3}}, "");
 }
 
 bool CurrentEstimate::new_voy(bool ask) {

@@ -99,7 +99,8 @@ private:
     int next_id_ = 1;
 };
 
-// The time-of-day stem: seconds since midnight as hundredths, seven digits.
-std::string time_stem(double seconds_since_midnight);
+// The seven-digit stem after `stem`, wrapping after 9999999: the name a seat takes when
+// the one it drew is already another's.
+std::string next_stem(const std::string& stem);
 
 }  // namespace estimate

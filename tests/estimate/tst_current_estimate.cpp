@@ -222,9 +222,11 @@ TEST(CurrentEstimate, WorkingTablesGoWithTheEstimateAndAMissingDirectoryIsReport
 }
 
 TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
+    // A headers table of an earlier version: no extra sea days, and no running cost (a
+    // field that only the upgrades at start would add).
     Installation inst;
     auto fields = estimate::voy_fields();
-    std::erase_if(fields, [](const engine::FieldDef& f) { return f.name == "extraseads"; });
+    std::erase_if(fields, [](const engine::FieldDef& f) { return f.name == "extraseads" || f.name == "run"; });
     std::filesystem::remove(inst.path("estvww.dbf"));
     std::filesystem::remove(inst.data_dir / "estvww.cdx");
     std::filesystem::remove(inst.data_dir / "ESTVWW.CDX");
@@ -236,8 +238,14 @@ TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
     seat.start();
     EXPECT_TRUE(seat.est->voy.has("extraseads"));
     EXPECT_EQ(seat.est->voy.number("dem"), 0);
+    // The header keeps every field of today's layout: a running cost typed for the new
+    // estimate is held, not dropped because the stored table lacks the field.
+    EXPECT_TRUE(seat.est->voy.set("run", Value(5400.0)));
+    EXPECT_EQ(seat.est->voy.number("run"), 5400);
+    EXPECT_TRUE(seat.ui.messages.empty());
     auto stored = inst.records("estvww.dbf");
     ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored[0].has("run"));
     EXPECT_TRUE(stored[0].has("extraseads"));
     EXPECT_EQ(stored[0].number("extraseads"), 0);
     EXPECT_EQ(stored[0].number("dem"), 1500);
