@@ -392,7 +392,8 @@ int run_estimate_command(const std::vector<std::string>& args, std::ostream& out
 
 std::string estimate_commands_usage() {
     return "  estimates DIR             list the stored estimates in name order, one a line:\n"
-           "                            code, name and vessel, tab-separated\n"
+           "                            code, name and vessel, tab-separated and escaped as\n"
+           "                            export escapes text\n"
            "  results DIR NAME [--json] [--recalc] [--settings FILE]\n"
            "                            every figure of the Results window for the stored\n"
            "                            estimate whose name begins with NAME (the first in name\n"
@@ -404,7 +405,7 @@ std::string estimate_commands_usage() {
            "  printout DIR NAME [--settings FILE]\n"
            "                            the lines of the estimate printout in reading order, one\n"
            "                            a line: nm, id, zag, amo, text1 .. text10 and text,\n"
-           "                            tab-separated\n";
+           "                            tab-separated, text escaped as export escapes it\n";
 }
 
 std::string estimate_commands_notes() {

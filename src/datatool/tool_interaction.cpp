@@ -113,9 +113,15 @@ std::string describe_refusal(const ToolInteraction::Refusal& r, const std::strin
         if (lines.size() > 1) {
             const std::string suggestion = calc::trim(lines[1]);
             const size_t gap = suggestion.find(' ');
-            if (gap != std::string::npos && std::strtod(suggestion.c_str(), nullptr) != 0)
-                text += " (the newest earlier rate is " + suggestion.substr(0, gap) + " of " +
-                        calc::trim(suggestion.substr(gap)) + ")";
+            if (gap != std::string::npos && std::strtod(suggestion.c_str(), nullptr) != 0) {
+                // The rate field shows eleven decimals; the message needs only the digits.
+                std::string rate = suggestion.substr(0, gap);
+                if (rate.find('.') != std::string::npos) {
+                    rate.erase(rate.find_last_not_of('0') + 1);
+                    if (rate.back() == '.') rate.pop_back();
+                }
+                text += " (the newest earlier rate is " + rate + " of " + calc::trim(suggestion.substr(gap)) + ")";
+            }
         }
         return utf8(text);
     }
