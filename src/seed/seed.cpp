@@ -246,7 +246,7 @@ bool convert(const engine::FieldDef& f, const std::string& cell, engine::Value& 
 struct Record {
     int line = 0;
     std::vector<std::pair<std::string, engine::Value>> values;
-    std::vector<std::pair<std::string, std::string>> raw;  // codes: raw bytes
+    std::vector<std::pair<std::string, std::string>> raw;  // codes found by name: their bytes
 };
 
 std::string describe(const engine::Status& s) { return s.message().empty() ? "engine error" : s.message(); }
@@ -389,14 +389,14 @@ bool write(data::TableAccess& access, const Source& src, engine::Table& table, c
             if (code.size() != static_cast<size_t>(data::kCodeWidth))
                 return fail("no code from the counter " + src.counter + " (ACC_INF cannot be written)");
         }
+        // One replace for the whole record keeps each tag's key written once. Text values
+        // are stored as their bytes, so codes go in unchanged.
+        auto values = rec.values;
+        for (const auto& [field, bytes] : rec.raw) values.emplace_back(field, engine::Value(bytes));
+        if (!code.empty()) values.emplace_back(src.code_field, engine::Value(code));
         if (auto st = table.append_blank(); !st) return fail(describe(st));
-        if (!rec.values.empty())
-            if (auto st = table.replace(rec.values); !st) return fail(where(src.csv, rec.line) + ": " + describe(st));
-        for (const auto& [field, bytes] : rec.raw)
-            if (auto st = table.replace_raw(field, bytes); !st)
-                return fail(where(src.csv, rec.line) + ": " + describe(st));
-        if (!code.empty())
-            if (auto st = table.replace_raw(src.code_field, code); !st) return fail(describe(st));
+        if (!values.empty())
+            if (auto st = table.replace(values); !st) return fail(where(src.csv, rec.line) + ": " + describe(st));
     }
     return true;
 }
