@@ -21,8 +21,10 @@ install_case() {  # $1 directory, $2 "empty" or "seed"
     if [ -x "$tool" ]; then
         rm -rf "$1/CLASS" && mkdir -p "$1/CLASS"
         if [ "$2" = empty ]; then
+            # An empty seed directory: every table made, none filled (the tool reports the
+            # missing seed files, which is what this case wants).
             mkdir -p "$work/no-seed"
-            "$tool" init "$1/CLASS" --seed "$work/no-seed" >/dev/null 2>&1 || "$tool" init "$1/CLASS" >/dev/null
+            "$tool" init "$1/CLASS" --seed "$work/no-seed" >/dev/null 2>&1 || true
         else
             "$tool" init "$1/CLASS" >/dev/null
         fi
@@ -68,5 +70,5 @@ PY
 cmake --build "$build" -j 4 --target kovran >/dev/null
 for case in empty seed; do
     install_case "$work/$case" "$case"
-    measure "$work/$case" "start with $case data directory"
+    measure "$work/$case" "start with $case data directory ($(du -sk "$work/$case/CLASS" | cut -f1) KB of tables)"
 done

@@ -93,7 +93,8 @@ public:
     std::vector<TagDef> tags() const;
     // Records in the file, deleted ones included (the header's count).
     uint32_t record_count() const;
-    // Live records: what every read sees.
+    // Live records: what every read sees; in a tag's order, those the tag holds (its
+    // filter applies).
     Result<uint32_t> count();
 
     // --- Order and navigation. Deleted records are skipped by every move and seek.

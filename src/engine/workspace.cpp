@@ -25,11 +25,7 @@ Result<std::string> Workspace::use(int area, const std::string& path, const Open
     if (!t) return t.status();
     std::string name = alias.empty() ? stem_of(path) : alias;
     const int other = area_of(name);
-    if (other != 0 && other != area) {
-        if (!alias.empty())
-            return Status::error(Code::invalid, "alias " + alias + " is in use in work area " + std::to_string(other));
-        name = "W" + std::to_string(area);
-    }
+    if (other != 0 && other != area) name = "W" + std::to_string(area);
     (*t)->set_retry(retry_);
     areas_[area] = Area{name, std::move(*t)};
     return name;

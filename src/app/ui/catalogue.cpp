@@ -49,7 +49,13 @@ void register_program_windows(kovran& app) {
     auto* holder = new SessionHolder(app);
     auto& ops = app.estimate_ops;
     ops.upgrade_tables = [holder] { holder->session().upgrade_tables(); };
-    ops.create_tmpdbf = [holder] { return holder->session().create_tmpdbf(); };
+    ops.create_tmpdbf = [holder, &app] {
+        auto& s = holder->session();
+        const bool made = s.create_tmpdbf();
+        app.est_file = s.current().est_file();
+        app.est_cargo = s.current().est_cargo();
+        return made;
+    };
     ops.new_voy = [holder, &app](bool ask) {
         auto& s = holder->session();
         s.new_voy(ask);
