@@ -11,6 +11,7 @@
 #include "data/layouts.h"
 #include "data/paths.h"
 #include "datatool/csv.h"
+#include "datatool/estimates_cmd.h"
 #include "datatool/field_text.h"
 #include "seed/batch.h"
 
@@ -123,6 +124,7 @@ bool tags_agree(engine::Table& t, uint32_t records) {
 }  // namespace
 
 void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
+double wait_seconds() { return tool_wait; }
 
 std::string table_path(const std::string& dir, const std::string& table, std::string& error) {
     if (auto layout = data::find_data_table(table)) {
@@ -426,7 +428,8 @@ std::string usage() {
            "  pack DIR [TABLE]          remove deleted records for good\n"
            "  export DIR TABLE          write the table as CSV to standard output\n"
            "  import DIR TABLE FILE     append the CSV rows of FILE (\"-\": standard input);\n"
-           "                            a bad row is reported and nothing is written\n"
+           "                            a bad row is reported and nothing is written\n" +
+           estimate_commands_usage() +
            "\n"
            "TABLE is a logical name of the catalogue (PORTS, VESSEL, PEXP2024 ...) or a file stem\n"
            "(ports, shipfile, acc_inf ...).\n"
@@ -436,6 +439,8 @@ std::string usage() {
            "empty value. Text fields keep every byte: a control byte (0x00-0x1F, 0x7F) and 0x98,\n"
            "which Windows-1251 leaves unassigned, are written \\xHH, a backslash \\\\. Counter codes\n"
            "(4 raw bytes) therefore survive an export and an import unchanged.\n"
+           "\n" +
+           estimate_commands_notes() +
            "\n"
            "A table another seat holds is waited for 5 seconds (--wait SECONDS), then reported.\n"
            "\n"
@@ -510,6 +515,7 @@ int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream
         }
         return import_table(args[1], args[2], file, out, err);
     }
+    if (is_estimate_command(command)) return run_estimate_command(args, out, err);
     err << "kovran-data: unknown command " << command << "\n\n" << usage();
     return kExitUsage;
 }

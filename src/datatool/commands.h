@@ -17,6 +17,7 @@ inline constexpr int kExitUsage = 2;
 // the command line says otherwise (--wait SECONDS).
 inline constexpr double kToolWait = 5;
 void set_wait(double seconds);
+double wait_seconds();
 
 struct InitReport {
     std::vector<std::string> created;  // file paths of the tables made now

@@ -26,6 +26,8 @@ struct FileInfo {
     uint64_t size = 0;
     int64_t mtime_ns = 0;
     FileIdentity identity;
+    // Names the file has in its directory: 0 once it was removed or renamed over.
+    uint32_t links = 1;
 };
 
 class File {

@@ -117,6 +117,7 @@ public:
         fi.size = uint64_t(st.st_size);
         fi.mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         fi.identity = FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+        fi.links = uint32_t(st.st_nlink);
         return fi;
     }
 

@@ -133,6 +133,7 @@ public:
         fi.mtime_ns = int64_t(t) * 100;
         fi.identity.device = bh.dwVolumeSerialNumber;
         fi.identity.inode = uint64_t(bh.nFileIndexHigh) << 32 | bh.nFileIndexLow;
+        fi.links = bh.nNumberOfLinks;
         return fi;
     }
 

@@ -79,7 +79,10 @@ bool Table::Impl::index_current(const cdx::Header& h, const cdx::Stamp& s) const
 }
 
 Result<bool> Table::Impl::quick_check() {
-    auto fi = dbf->info();
+    // Right after the open, its look at the file serves: anything written since then
+    // changed what the stamp now says.
+    Result<FileInfo> fi = open_info ? Result<FileInfo>(*open_info) : dbf->info();
+    open_info.reset();
     if (!fi) return fi.status();
     if (!cdx::read_state(*cdx, hdr, cdx_path) || hdr.dirty) return false;
     const cdx::Stamp& s = hdr.stamp;
@@ -258,18 +261,25 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         // A pack or a structure change at another seat may have put a new file in place
         // while we waited for the lock: then this handle holds the old one.
         auto mine = (*f)->info();
-        auto now = m.fs->identity(path);
         if (!mine) return mine.status();
-        if (now && *now == mine->identity) {
+        // One name left: the path still names this file. None: it was renamed over.
+        // More (hard links): ask the path.
+        bool current = mine->links == 1;
+        if (mine->links > 1) {
+            auto now = m.fs->identity(path);
+            current = now && *now == mine->identity;
+        }
+        if (current) {
             m.dbf = std::move(*f);
             file_size = mine->size;
+            m.open_info = *mine;
             break;
         }
         if (attempt + 1 >= kReopenAttempts) return Status::error(Code::io, "table " + path + " keeps being replaced");
     }
 
     const uint64_t* size = &file_size;
-    std::vector<uint8_t> head(std::min<uint64_t>(*size, 4096));
+    std::vector<uint8_t> head(std::min<uint64_t>(*size, 1024));  // most headers; a longer one is read again
     auto got = m.dbf->read_at(0, head.data(), head.size());
     if (!got) return got.status();
     if (head.size() >= dbf::kFixedHeader) {

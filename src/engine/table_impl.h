@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct Table::Impl {
     // A table opens "on its first record"; finding it waits for the first call that
     // needs it, so that an open followed by a seek reads nothing it does not need.
     bool pending_top = false;
+    std::optional<FileInfo> open_info;  // the open's look at the table file, for its first call
     void settle();
 
     uint32_t locked_rec = 0;

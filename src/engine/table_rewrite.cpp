@@ -194,6 +194,16 @@ Status Table::create_tag(const TagDef& tag) {
     std::vector<Impl::Tag> one;
     if (auto s = m.compile_tags({info}, m.layout, one); !s) return s;
     if (!m.has_index()) {
+        // A table of the platform's own kind may claim a compound index of its format; the
+        // index we write in its place is ours, so the claim goes (other tools would try to
+        // read ours as theirs).
+        uint8_t flags = 0;
+        auto got = m.dbf->read_at(dbf::kOffFlags, &flags, 1);
+        if (!got) return got.status();
+        if (*got == 1 && (flags & dbf::kFlagCompoundIndex)) {
+            flags = uint8_t(flags & ~dbf::kFlagCompoundIndex);
+            if (auto s = m.dbf->write_at(dbf::kOffFlags, &flags, 1); !s) return s;
+        }
         auto c = m.fs->open(m.cdx_path, OpenFor::read_write, true);
         if (!c) return c.status();
         m.cdx = std::move(*c);

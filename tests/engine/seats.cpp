@@ -62,6 +62,15 @@ int hold_open(char** a) {
     return 0;
 }
 
+// pack-when <table> <ready> <go>: holds the table exclusively and packs it when told.
+int pack_when(char** a) {
+    auto t = open_or_die(a[0], OpenMode::exclusive);
+    touch(a[1]);
+    wait_release(a[2]);
+    if (auto s = t->pack(); !s) fail("pack", s);
+    return 0;
+}
+
 // append <table> <seat> <n>: n records of this seat, each appended, locked and written.
 int append(char** a) {
     auto t = open_or_die(a[0], OpenMode::shared);
@@ -119,6 +128,7 @@ void run_seat_if_asked(int argc, char** argv) {
     if (action == "hold-record") rc = hold_record(a);
     else if (action == "hold-open") rc = hold_open(a);
     else if (action == "append") rc = append(a);
+    else if (action == "pack-when") rc = pack_when(a);
     else if (action == "crash") rc = crash(a);
     std::fflush(nullptr);
     _exit(rc);

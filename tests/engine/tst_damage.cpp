@@ -246,6 +246,36 @@ TEST(Damage, AnIndexDamagedWhileTheTableIsOpenIsRepairedAtTheNextCall) {
     expect_index_answers(*t);
 }
 
+TEST(Damage, AnIndexOfThePlatformsOwnFormatIsReplacedAndTheTableNoLongerClaimsIt) {
+    TempDir dir;
+    const std::string path = dir.file("PORTS.DBF");
+    ASSERT_OK(Table::create(path, {{"kod_port", 'C', 4, 0}, {"name_port", 'C', 20, 0}}));
+    {
+        auto t = open_table(path);
+        add(*t, {{"kod_port", Value("ODS1")}, {"name_port", Value("Odessa")}});
+    }
+    // As an earlier installation left it: the header claims a compound index, and the
+    // index file beside it is in a format of another kind.
+    std::string b = read_bytes(path);
+    b[28] = 0x01;
+    write_bytes(path, b);
+    write_bytes(dir.file("PORTS.CDX"), std::string(1024, '\x01') + std::string(4096, 'x'));
+    {
+        auto t = open_table(path);
+        EXPECT_TRUE(t->index_missing());
+        EXPECT_EQ(t->get("kod_port")->text(), "ODS1");
+    }
+    auto t = open_table(path, OpenMode::exclusive);
+    ASSERT_OK(t->create_tag({"ports", "kod_port", ""}));
+    ASSERT_OK(t->create_tag({"ports2", "name_port", ""}));
+    EXPECT_EQ(read_bytes(path)[28], 0) << "the table no longer claims an index of the other kind";
+    ASSERT_OK(t->set_order("ports2"));
+    EXPECT_TRUE(*t->seek("Odessa"));
+    t.reset();
+    EXPECT_FALSE(open_table(path)->index_missing());
+    EXPECT_EQ(read_bytes(dir.file("PORTS.CDX")).substr(0, 8), "KVRNIDX1");
+}
+
 TEST(Damage, AnIndexWithoutAReadableTagDirectoryCountsAsMissing) {
     TempDir dir;
     const std::string path = big_distport(dir);

@@ -7,6 +7,8 @@
 //    in every tag;
 //  - a seat opens the table again and again while another appends: it always opens,
 //    and the count it sees never goes back;
+//  - seat 2 waits to open a table that seat 1 holds exclusively and packs: seat 2 gets
+//    the packed file, not the one renamed over;
 //  - an exclusive open is refused (1705) while a seat has the table open shared, and a
 //    shared open (108) while a seat has it exclusively.
 #include <thread>
@@ -200,6 +202,39 @@ TEST(SeatsProcesses, OpeningWhileAnotherSeatAppendsAlwaysSucceeds) {
     EXPECT_GT(opens, 0);
     auto t = open_table(path);
     EXPECT_EQ(t->record_count(), 1500u);
+}
+
+TEST(SeatsProcesses, ASeatWaitingToOpenGetsThePackedFile) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 10);
+    {
+        auto t = open_table(path);
+        for (uint32_t r : {2u, 4u, 6u}) {
+            ASSERT_OK(t->go_to(r));
+            ASSERT_OK(t->delete_record());
+        }
+    }
+    pid_t seat = spawn_seat({"pack-when", path, dir.file("ready"), dir.file("go")});
+    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    Result<std::unique_ptr<Table>> opened = Status::ok();
+    std::thread waiter([&] {
+        OpenOptions o;
+        o.retry_seconds = 60;
+        opened = Table::open(path, o);
+    });
+    // Give the waiter time to hold the old file before it is replaced (it gets the new
+    // one either way; this only makes the replaced case the likely one).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    touch(dir.file("go"));
+    waiter.join();
+    EXPECT_EQ(wait_seat(seat), 0);
+    ASSERT_OK(opened);
+    Table& t = **opened;
+    EXPECT_EQ(t.record_count(), 7u) << "the file as packed";
+    ASSERT_OK(t.set_order("dist12"));
+    ASSERT_TRUE(*t.seek("K009"));
+    EXPECT_EQ(t.recno(), 7u);
+    EXPECT_FALSE(*t.seek("K001"));
 }
 
 TEST(SeatsProcesses, ExclusiveAndSharedOpensRefuseEachOther) {

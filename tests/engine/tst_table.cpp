@@ -143,6 +143,46 @@ TEST(TableValues, NumbersAreRoundedHalfAwayFromZeroOnTheirDecimalText) {
     }
 }
 
+TEST(TableValues, RawNumberTextKeepsEveryDigit) {
+    TempDir dir;
+    const std::string path = dir.file("t.dbf");
+    ASSERT_OK(Table::create(path, {{"big", 'N', 19, 11}, {"small", 'N', 5, 0}, {"code", 'C', 4, 0}}));
+    auto t = open_table(path);
+    ASSERT_OK(t->append_blank());
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        {"big", "1234567.12345678901", "1234567.12345678901"},
+        {"big", "-0.5", "               -0.5"},
+        {"big", "  42  ", "                 42"},
+        {"big", "", "                   "},
+        {"big", "1.123456789012", nullptr},  // more decimals than the field
+        {"big", "12a", nullptr},
+        {"big", "-", nullptr},
+        {"big", "1e5", nullptr},
+        {"small", "99999", "99999"},
+        {"small", "123456", nullptr},
+        {"small", "1.5", nullptr},
+        {"code", "\x0F\x0F\x0F\x10", "\x0F\x0F\x0F\x10"},
+        {"code", "ab", "ab  "},
+        {"code", "abcde", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string before = *t->get_raw(c.field);
+        Status s = t->replace_raw(c.field, c.text);
+        if (!c.stored) {
+            EXPECT_EQ(s.code(), Code::invalid) << c.field << " \"" << c.text << "\"";
+            EXPECT_EQ(*t->get_raw(c.field), before);
+            continue;
+        }
+        ASSERT_OK(s) << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(*t->get_raw(c.field), c.stored);
+    }
+    EXPECT_EQ(t->replace_raw("nosuch", "1").code(), Code::not_found);
+}
+
 TEST(TableValues, RefusedReplaceChangesNothing) {
     TempDir dir;
     const std::string path = dir.file("t.dbf");

@@ -270,7 +270,9 @@ TEST_F(SeededDirectory, DistancesAreFoundBothWays) {
     for (Pair p : {Pair{"ROTTERDAM", "NEW YORK", 3250, 3500}, Pair{"SINGAPORE", "ROTTERDAM", 8150, 8550},
                    Pair{"LOS ANGELES", "YOKOHAMA", 4750, 5050}, Pair{"SHANGHAI", "SINGAPORE", 2100, 2350},
                    Pair{"GIBRALTAR", "PORT SAID", 1850, 2000}, Pair{"SUEZ CANAL", "KOPER", 1250, 1450},
-                   Pair{"VANCOUVER", "YOKOHAMA", 4150, 4450}, Pair{"TEMA", "LOME", 70, 110}}) {
+                   Pair{"VANCOUVER", "YOKOHAMA", 4150, 4450}, Pair{"TEMA", "LOME", 70, 110},
+                   // round Sinai, not across it; inside a gulf the network does not enter
+                   Pair{"AQABA", "SUEZ", 260, 330}, Pair{"KANDLA", "MUNDRA", 20, 50}}) {
         std::string a = code(p.from), b = code(p.to);
         ASSERT_EQ(a.size(), 4u) << p.from;
         ASSERT_EQ(b.size(), 4u) << p.to;

@@ -121,10 +121,6 @@ const COASTAL_LANES = [
     [[37.45, 19.7], [38.95, 21.4]],
     // Saudi coast of the Gulf: Ras al Khair - Jubail - Ras Tanura - Dammam - Bahrain
     [[49.3, 27.6], [49.85, 27.1], [50.35, 26.7], [50.45, 26.45], [50.7, 26.3]],
-    // Gulf of Kutch: Kandla - Mundra - Sikka, out past Okha
-    [[70.15, 22.85], [69.75, 22.65], [69.3, 22.6], [68.9, 22.5], [68.5, 22.3]],
-    // Tokyo Bay: Uraga Channel - Yokohama - Tokyo - Chiba
-    [[139.75, 35.15], [139.78, 35.35], [139.9, 35.5], [140.02, 35.55]],
     // Gulf of Guinea: Abidjan - Takoradi - Tema - Lome - Cotonou - Lagos - Bonny
     [[-4.0, 5.1], [-1.7, 4.75], [0.0, 5.5], [1.3, 6.0], [2.4, 6.25], [3.4, 6.3], [5.0, 5.0], [5.7, 4.0], [7.1, 4.1]],
     // East Kalimantan: Balikpapan - Samarinda - Bontang
@@ -135,6 +131,22 @@ const COASTAL_LANES = [
     [[-48.25, -25.65], [-48.4, -26.2]],
     // Jingtang - Qinhuangdao
     [[119.15, 39.1], [119.6, 39.45], [119.75, 39.8]],
+];
+
+// Gulfs and bays the network does not enter: a lane from the head of the inlet out to the
+// open sea, joined to the network at its seaward end only (the nearest line to the inner
+// end lies across the land: Aqaba snapped across Sinai, Chiba across the Boso Peninsula).
+const INLETS = [
+    // Gulf of Kutch: Kandla - Mundra - Sikka, out past Okha
+    [[70.15, 22.85], [69.75, 22.65], [69.3, 22.6], [68.9, 22.5], [68.5, 22.3]],
+    // Tokyo Bay: Chiba - Tokyo - Yokohama, out through the Uraga Channel
+    [[140.02, 35.55], [139.9, 35.5], [139.78, 35.35], [139.75, 35.15]],
+    // Gulf of Aqaba, out through the Strait of Tiran
+    [[34.95, 29.4], [34.75, 28.8], [34.6, 28.2], [34.45, 27.95], [34.3, 27.7]],
+    // Ise Bay: Nagoya, out through the Irago Channel
+    [[136.85, 34.9], [136.9, 34.65], [137.0, 34.5], [137.2, 34.3]],
+    // Placentia Bay: Come By Chance, out past Cape St Mary's
+    [[-54.0, 47.75], [-54.2, 47.2], [-54.3, 46.8]],
 ];
 
 // A lane's bend within this distance of a line of the network is joined to it: lanes cross
@@ -149,7 +161,13 @@ function addCoastalLanes(marnet) {
         marnet.features.push(f);
         lanes.add(f);
     }
-    for (const lane of COASTAL_LANES) {
+    for (const inlet of INLETS) {
+        const [b] = insertFeet(marnet, [inlet[inlet.length - 1]], lanes);
+        const f = line([...inlet, b]);
+        marnet.features.push(f);
+        lanes.add(f);
+    }
+    for (const lane of [...COASTAL_LANES, ...INLETS]) {
         for (const w of lane.slice(1, -1)) {
             const [foot] = insertFeet(marnet, [w], lanes);
             if (foot && haversineKm(w, foot) < JOIN_KM && haversineKm(w, foot) > 0.002) marnet.features.push(line([w, foot]));

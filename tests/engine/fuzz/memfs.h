@@ -83,7 +83,10 @@ private:
         engine::Result<engine::FileIdentity> identity() override { return engine::FileIdentity{1, n_->inode}; }
         engine::Result<int64_t> mtime_ns() override { return n_->mtime; }
         engine::Result<engine::FileInfo> info() override {
-            return engine::FileInfo{uint64_t(n_->bytes.size()), n_->mtime, engine::FileIdentity{1, n_->inode}};
+            uint32_t links = 0;
+            for (auto& [name, node] : fs_.files_)
+                if (node == n_) ++links;
+            return engine::FileInfo{uint64_t(n_->bytes.size()), n_->mtime, engine::FileIdentity{1, n_->inode}, links};
         }
 
     private:

@@ -1,0 +1,419 @@
+#include "datatool/estimates_cmd.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+
+#include "app/core/settings.h"
+#include "calc/numbers.h"
+#include "calc/print_bas.h"
+#include "calc/results.h"
+#include "calc/roe.h"
+#include "calc/route.h"
+#include "data/access.h"
+#include "data/cp1251.h"
+#include "data/layouts.h"
+#include "data/paths.h"
+#include "datatool/commands.h"
+#include "datatool/field_text.h"
+#include "datatool/results_text.h"
+#include "datatool/tool_interaction.h"
+#include "engine/workspace.h"
+#include "estimate/catalogue_source.h"
+#include "estimate/current_estimate.h"
+#include "estimate/estimate_store.h"
+
+namespace datatool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The base currency of a new settings file.
+constexpr const char* kDefaultCurrency = "USD";
+
+std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
+
+// A directory of this run's own for the working tables and the print table, removed with
+// whatever is left in it.
+struct RunDirectory {
+    std::string path;
+    RunDirectory() {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            const fs::path p = base / ("kovran-data-" + std::to_string(rd()));
+            if (fs::create_directory(p, ec)) path = p.string();
+        }
+    }
+    ~RunDirectory() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+};
+
+// The stored tables as the command reaches them. Until `writes` is set nothing is written:
+// a record is never locked or appended (so a rate found is used without being fixed, and
+// nothing is stored), and a table whose file or index is missing counts as absent rather
+// than being made. The command first works everything out that way; only when nothing was
+// missing does it set `writes` and do it again for real.
+class GuardedSource : public estimate::TableSource {
+public:
+    GuardedSource(estimate::TableSource& inner, std::string dir) : inner_(inner), dir_(std::move(dir)) {}
+    bool writes = false;
+
+    estimate::TablePtr open(const std::string& logical, bool exclusive = false) override {
+        if (!writes && !present(logical)) return estimate::TablePtr(nullptr, [](engine::Table*) {});
+        return inner_.open(logical, exclusive);
+    }
+    bool rec_lock(engine::Table& table) override { return writes && inner_.rec_lock(table); }
+    bool add_rec(engine::Table& table) override { return writes && inner_.add_rec(table); }
+
+private:
+    bool present(const std::string& logical) const {
+        const auto entry = data::catalogue_entry(logical);
+        if (!entry) return true;  // the catalogue says so itself
+        const std::string path = data::resolve_file(dir_, entry->file);
+        return data::file_exists(path) && (!entry->primary_tag() || data::file_exists(data::index_file_of(path)));
+    }
+    estimate::TableSource& inner_;
+    std::string dir_;
+};
+
+// The estimates window, as the command answers it: the estimate it found by name.
+class FoundEstimate : public estimate::EstimatesPicker {
+public:
+    explicit FoundEstimate(std::string pick) : pick_(std::move(pick)) {}
+    std::string pick(const Request&) override { return pick_; }
+
+private:
+    std::string pick_;
+};
+
+// One seat on the data directory, for one command: the work areas, the catalogue, the
+// tables behind their guard, and (for the calculations) the current estimate.
+struct Seat {
+    Seat(const std::string& dir, const std::string& base, std::ostream& err)
+        : ui(err, wait_seconds()), access(ws, ui, dir), catalogue(access), tables(catalogue, dir) {
+        ctx.settings.dir_tmp = run_dir.path;
+        ctx.settings.spr_cur = base;
+        ctx.tables = &tables;
+        ctx.ui = &ui;
+        ctx.today = [] { return calc::today(); };
+    }
+    ~Seat() {
+        est.reset();  // its working tables go with it, before the directory does
+        ws.close_all();
+    }
+
+    RunDirectory run_dir;
+    ToolInteraction ui;
+    engine::Workspace ws;
+    data::TableAccess access;
+    estimate::CatalogueSource catalogue;
+    GuardedSource tables;
+    estimate::Context ctx;
+    std::unique_ptr<estimate::CurrentEstimate> est;
+};
+
+bool has_estimates_table(const std::string& dir, std::ostream& err) {
+    const auto entry = data::catalogue_entry("ESTVOY");
+    if (entry && data::file_exists(data::resolve_file(dir, entry->file))) return true;
+    err << "kovran-data: " << dir << " holds no stored estimates (" << (entry ? entry->file : "ESTVOY")
+        << " is missing)\n";
+    return false;
+}
+
+// The base currency of the settings file `file`, read as the program reads it; "USD", the
+// default of a new settings file, when no file is named.
+std::optional<std::string> base_currency(const std::string& file, std::ostream& err) {
+    if (file.empty()) return std::string(kDefaultCurrency);
+    app::Settings settings;
+    if (!settings.read(file)) {
+        err << "kovran-data: cannot read the settings file " << file << "\n";
+        return std::nullopt;
+    }
+    const std::string cur = calc::trim(settings.text("spr_cur"));
+    if (cur.empty()) {
+        err << "kovran-data: the settings file " << file << " names no base currency (spr_cur)\n";
+        return std::nullopt;
+    }
+    return cur;
+}
+
+// The stored estimate whose name begins with `prefix`, by the key search of the name
+// order: the first in name order when several do.
+struct Match {
+    std::string code, name, vessel;
+    int count = 0;  // how many names begin with the prefix
+};
+std::optional<Match> find_estimate(Seat& seat, const std::string& prefix, std::ostream& err) {
+    estimate::TablePtr t = seat.tables.open("ESTVOY");
+    if (!t) {
+        err << "kovran-data: the stored estimates cannot be read\n";
+        return std::nullopt;
+    }
+    engine::Status st = t->set_order("name_est");
+    auto found = st ? t->seek(prefix) : engine::Result<bool>(st);
+    if (!found) {
+        err << "kovran-data: " << found.status().message() << "\n";
+        return std::nullopt;
+    }
+    if (!*found) {
+        err << "kovran-data: no stored estimate's name begins with \"" << utf8(prefix) << "\"\n";
+        return std::nullopt;
+    }
+    Match m;
+    auto code = t->get_raw("kod_est");
+    auto name = t->get("name_est");
+    auto vessel = t->get("z_vessel");
+    if (!code || !name || !vessel) {
+        err << "kovran-data: the stored estimate cannot be read: "
+            << (!code ? code.status() : !name ? name.status() : vessel.status()).message() << "\n";
+        return std::nullopt;
+    }
+    m.code = *code;
+    m.name = calc::rtrim(name->text());
+    m.vessel = calc::rtrim(vessel->text());
+    for (; !t->eof(); st = t->skip(1)) {
+        if (!st) break;
+        auto n = t->get("name_est");
+        if (!n || !calc::begins_with(n->text(), prefix)) break;
+        ++m.count;
+    }
+    return m;
+}
+
+// The refusals of a pass, each once, as lines for the error stream.
+std::vector<std::string> missing_values(const ToolInteraction& ui, const std::string& base) {
+    std::vector<std::string> lines;
+    for (const auto& r : ui.refusals()) {
+        std::string line = describe_refusal(r, calc::trim(base));
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    }
+    return lines;
+}
+
+enum class Output { results_text, results_json, printout };
+
+int calculate(const std::string& dir, const std::string& name_utf8, const EstimateOptions& options, Output what,
+              std::ostream& out, std::ostream& err) {
+    const std::optional<std::string> base = base_currency(options.settings, err);
+    if (!base) return kExitFailed;
+    const data::Cp1251Text name = data::utf8_to_cp1251(name_utf8);
+    if (!name.ok()) {
+        err << "kovran-data: the name " << name.error << "\n";
+        return kExitFailed;
+    }
+    if (!has_estimates_table(dir, err)) return kExitFailed;
+
+    Seat seat(dir, *base, err);
+    if (seat.run_dir.path.empty()) {
+        err << "kovran-data: no temporary directory for the working tables in "
+            << fs::temp_directory_path().string() << "\n";
+        return kExitFailed;
+    }
+    try {
+        const std::optional<Match> match = find_estimate(seat, name.bytes, err);
+        if (!match) return kExitFailed;
+        if (match->count > 1)
+            err << "kovran-data: " << match->count << " stored estimates begin with \"" << name_utf8
+                << "\"; this is \"" << utf8(match->name) << "\"\n";
+
+        seat.est = std::make_unique<estimate::CurrentEstimate>(seat.ctx);
+        if (engine::Status st = seat.est->create_tmpdbf(); !st) {
+            err << "kovran-data: " << utf8(st.message()) << "\n";
+            return kExitFailed;
+        }
+        estimate::CurrentEstimate& est = *seat.est;
+        FoundEstimate picker(match->code + match->name);
+        estimate::EstimateStore store(est, seat.tables, picker, [](const std::string&) { return std::string(); });
+        if (!store.open_voy()) {
+            err << "kovran-data: the estimate \"" << utf8(match->name) << "\" cannot be opened\n";
+            return kExitFailed;
+        }
+
+        if (options.recalc) {
+            // As the Route window does: its list is made when it opens (laden legs,
+            // numbering), then "Recalculate Route". The working tables are this run's
+            // own copies, so a distance refused here has changed nothing stored.
+            calc::list_route route(est);
+            route.refresh_list(false);
+            route.calc_route(1, "S");
+        }
+
+        // The lookup of the windows, noting which currency a refused rate was for.
+        calc::RateLookup rates = [&](const std::string& cc, calc::Date dd) {
+            seat.ui.set_subject(calc::trim(cc));
+            const double r = calc::get_roe(est, cc, dd);
+            seat.ui.set_subject("");
+            return r;
+        };
+        auto print_table = calc::print_bas::create(seat.run_dir.path);
+        if (what == Output::printout && !print_table) {
+            err << "kovran-data: " << utf8(print_table.status().message()) << "\n";
+            return kExitFailed;
+        }
+        // The header as opened (or recalculated): the Results window may fill the running
+        // cost in it, which the stored estimate does not take from this command.
+        const estimate::Record voy = est.voy;
+        std::unique_ptr<calc::Resultsm> calc;
+        auto pass = [&] {
+            calc = std::make_unique<calc::Resultsm>(est, what == Output::printout ? "TOOLEST" : "RESULTS", rates);
+            if (what == Output::printout)
+                calc->print_est(**print_table);
+            else
+                calc->resultsm();
+        };
+
+        // First without writing anything: every value the program would ask for shows here.
+        pass();
+        if (const auto missing = missing_values(seat.ui, *base); !missing.empty()) {
+            for (const auto& line : missing) err << "kovran-data: " << line << "\n";
+            err << "kovran-data: stopped; nothing was written to " << dir << "\n";
+            return kExitFailed;
+        }
+
+        est.voy = voy;
+        seat.tables.writes = true;
+        if (options.recalc && !store.save_voy("SAVE")) {
+            err << "kovran-data: the recalculated route of \"" << utf8(match->name) << "\" could not be stored\n";
+            return kExitFailed;
+        }
+        pass();
+        if (const auto missing = missing_values(seat.ui, *base); !missing.empty()) {
+            // Only another seat changing the rates between the two passes gets here.
+            for (const auto& line : missing) err << "kovran-data: " << line << "\n";
+            err << "kovran-data: stopped: the rates changed while the figures were worked out\n";
+            return kExitFailed;
+        }
+
+        const EstimateHeading heading{match->code, match->name, est.voy.text("z_vessel"), *base};
+        switch (what) {
+        case Output::results_text:
+            write_results_text(out, heading, calc->results);
+            break;
+        case Output::results_json:
+            write_results_json(out, heading, calc->results);
+            break;
+        case Output::printout:
+            write_print_lines(out, (*print_table)->lines());
+            break;
+        }
+        return kExitOk;
+    } catch (const GaveUpWaiting& gave_up) {
+        err << "kovran-data: gave up after " << wait_seconds() << " seconds: " << gave_up.what
+            << " (another seat is using it; try again when it is free)\n";
+        return kExitFailed;
+    }
+}
+
+}  // namespace
+
+int list_estimates(const std::string& dir, std::ostream& out, std::ostream& err) {
+    if (!has_estimates_table(dir, err)) return kExitFailed;
+    Seat seat(dir, kDefaultCurrency, err);
+    try {
+        estimate::TablePtr t = seat.tables.open("ESTVOY");
+        if (!t) {
+            err << "kovran-data: the stored estimates cannot be read\n";
+            return kExitFailed;
+        }
+        engine::Status st = t->set_order("name_est");
+        for (st = st ? t->go_top() : st; st && !t->eof(); st = t->skip(1)) {
+            auto code = t->get_raw("kod_est");
+            auto name = t->get("name_est");
+            auto vessel = t->get("z_vessel");
+            if (!code || !name || !vessel) {
+                st = !code ? code.status() : !name ? name.status() : vessel.status();
+                break;
+            }
+            out << encode_text(*code) << '\t' << encode_text(calc::rtrim(name->text())) << '\t'
+                << encode_text(calc::rtrim(vessel->text())) << "\n";
+        }
+        if (!st) {
+            err << "kovran-data: estvww, record " << t->recno() << ": " << st.message() << "\n";
+            return kExitFailed;
+        }
+        return kExitOk;
+    } catch (const GaveUpWaiting& gave_up) {
+        err << "kovran-data: gave up after " << wait_seconds() << " seconds: " << gave_up.what << "\n";
+        return kExitFailed;
+    }
+}
+
+int estimate_results(const std::string& dir, const std::string& name, const EstimateOptions& options,
+                     std::ostream& out, std::ostream& err) {
+    return calculate(dir, name, options, options.json ? Output::results_json : Output::results_text, out, err);
+}
+
+int estimate_printout(const std::string& dir, const std::string& name, const EstimateOptions& options,
+                      std::ostream& out, std::ostream& err) {
+    return calculate(dir, name, options, Output::printout, out, err);
+}
+
+bool is_estimate_command(const std::string& command) {
+    return command == "estimates" || command == "results" || command == "printout";
+}
+
+int run_estimate_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::string& command = args.at(0);
+    std::vector<std::string> positional;
+    EstimateOptions options;
+    bool wrong = false;
+    for (size_t i = 1; i < args.size() && !wrong; ++i) {
+        const std::string& a = args[i];
+        if (a == "--json" && command == "results")
+            options.json = true;
+        else if (a == "--recalc" && command == "results")
+            options.recalc = true;
+        else if (a == "--settings" && command != "estimates" && i + 1 < args.size())
+            options.settings = args[++i];
+        else if (a.starts_with("--"))
+            wrong = true;
+        else
+            positional.push_back(a);
+    }
+    const size_t wanted = command == "estimates" ? 1 : 2;
+    if (wrong || positional.size() != wanted) {
+        err << "kovran-data: wrong arguments for " << command << "\n\n" << usage();
+        return kExitUsage;
+    }
+    if (command == "estimates") return list_estimates(positional[0], out, err);
+    if (command == "results") return estimate_results(positional[0], positional[1], options, out, err);
+    return estimate_printout(positional[0], positional[1], options, out, err);
+}
+
+std::string estimate_commands_usage() {
+    return "  estimates DIR             list the stored estimates in name order, one a line:\n"
+           "                            code, name and vessel, tab-separated and escaped as\n"
+           "                            export escapes text\n"
+           "  results DIR NAME [--json] [--recalc] [--settings FILE]\n"
+           "                            every figure of the Results window for the stored\n"
+           "                            estimate whose name begins with NAME (the first in name\n"
+           "                            order when several do), as aligned text or, with --json,\n"
+           "                            one JSON object; amounts in the base currency of the\n"
+           "                            settings file FILE (USD without one); --recalc first\n"
+           "                            recalculates the route from the voyage start, as\n"
+           "                            \"Recalculate Route\" does, and stores it in the estimate\n"
+           "  printout DIR NAME [--settings FILE]\n"
+           "                            the lines of the estimate printout in reading order, one\n"
+           "                            a line: nm, id, zag, amo, text1 .. text10 and text,\n"
+           "                            tab-separated, text escaped as export escapes it\n";
+}
+
+std::string estimate_commands_notes() {
+    return "results and printout write to DIR only where the program would: --recalc stores the\n"
+           "recalculated route, and a currency the estimate uses for the first time gets today's\n"
+           "dated rate fixed for the estimate. A rate of exchange or a distance that the program\n"
+           "would ask a person for stops the command with a message naming the currency or the\n"
+           "ports; nothing is written then.\n";
+}
+
+}  // namespace datatool

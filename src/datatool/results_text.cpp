@@ -1,0 +1,157 @@
+#include "datatool/results_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "calc/numbers.h"
+#include "data/cp1251.h"
+#include "datatool/field_text.h"
+
+namespace datatool {
+
+namespace {
+
+using calc::ResultsView;
+
+// The Results window's fields in the window's order, with their captions and the decimals
+// of their masks. A caption ending in ", " is followed by the base currency.
+struct FieldSpec {
+    const char* name;
+    const char* caption;
+    int decimals;
+    double ResultsView::*value;
+};
+constexpr FieldSpec kFields[] = {
+    {"TxtMiles", "TOTAL , Miles", 0, &ResultsView::TxtMiles},
+    {"TxtTotDs", "TOTAL , Days", 3, &ResultsView::TxtTotDs},
+    {"TxtExtraSeaDs", "Extra SEA Days", 3, &ResultsView::TxtExtraSeaDs},
+    {"TxtExtraDs", "Extra PRT Days", 3, &ResultsView::TxtExtraDs},
+    {"TxtBunkCost", "BunkCosts, ", 2, &ResultsView::TxtBunkCost},
+    {"TxtPortCost", "PortCosts, ", 2, &ResultsView::TxtPortCost},
+    {"TxtCanalCost", "CanalCosts, ", 2, &ResultsView::TxtCanalCost},
+    {"TxtExtraCost", "ExtraCosts, ", 2, &ResultsView::TxtExtraCost},
+    {"TxtGrossExp", "Voyage Costs, ", 2, &ResultsView::TxtGrossExp},
+    {"TxtGrFrt", "GROSS Freight, ", 2, &ResultsView::TxtGrFrt},
+    {"TxtComm", "Commission, ", 2, &ResultsView::TxtComm},
+    {"TxtDes", "Despatch, ", 2, &ResultsView::TxtDes},
+    {"TxtDem", "Demurrage, ", 2, &ResultsView::TxtDem},
+    {"TxtGrossSplus", "GROSS Surplus, ", 2, &ResultsView::TxtGrossSplus},
+    {"TxtEquiv", "T / CH Equiv", 2, &ResultsView::TxtEquiv},
+    {"TxtRun", "RUNNING Cost, ", 2, &ResultsView::TxtRun},
+    {"TxtDailyNet", "DAILY Net, ", 2, &ResultsView::TxtDailyNet},
+};
+
+struct ListSpec {
+    const char* name;
+    std::vector<calc::ListRow> ResultsView::*rows;
+};
+constexpr ListSpec kLists[] = {
+    {"ListMiles", &ResultsView::ListMiles},       {"ListSCds", &ResultsView::ListSCds},
+    {"ListAllow", &ResultsView::ListAllow},       {"ListLDds", &ResultsView::ListLDds},
+    {"ListCostDay", &ResultsView::ListCostDay},   {"ListBunkCost", &ResultsView::ListBunkCost},
+    {"ListPortCost", &ResultsView::ListPortCost},
+};
+
+std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
+
+std::string caption_of(const FieldSpec& f, const std::string& currency) {
+    std::string c = f.caption;
+    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += calc::trim(currency);
+    return c;
+}
+
+// A figure to the decimals its field shows, never cut to the field's width: whoever reads
+// the figures here gets the whole of them.
+std::string figure(const FieldSpec& f, const ResultsView& v) { return calc::fmt_trim(v.*f.value, f.decimals); }
+
+// Padding counts characters: the texts are still single-byte here.
+std::string pad(const std::string& text, size_t width) { return calc::pad_right(text, std::max(width, text.size())); }
+
+}  // namespace
+
+std::string json_string(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04X", b);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
+    out << "Estimate  " << utf8(calc::rtrim(h.name)) << "\n"
+        << "Code      " << encode_text(h.code) << "\n"
+        << "Vessel    " << utf8(calc::rtrim(h.vessel)) << "\n"
+        << "Currency  " << utf8(calc::trim(h.currency)) << "\n\n";
+
+    size_t name_w = 0, caption_w = 0, value_w = 0;
+    for (const auto& f : kFields) {
+        name_w = std::max(name_w, std::string(f.name).size());
+        caption_w = std::max(caption_w, caption_of(f, h.currency).size());
+        value_w = std::max(value_w, figure(f, v).size());
+    }
+    for (const auto& f : kFields)
+        out << utf8(pad(f.name, name_w + 2) + pad(caption_of(f, h.currency), caption_w + 2) +
+                    calc::pad_left(figure(f, v), value_w))
+            << "\n";
+
+    for (const auto& l : kLists) {
+        const auto& rows = v.*l.rows;
+        out << "\n" << l.name << "\n";
+        // Each column as wide as its widest cell; the cells keep their own alignment.
+        std::vector<size_t> widths;
+        for (const auto& row : rows)
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (widths.size() <= i) widths.push_back(0);
+                widths[i] = std::max(widths[i], row[i].size());
+            }
+        for (const auto& row : rows) {
+            std::string line = "  ";
+            for (size_t i = 0; i < row.size(); ++i) line += (i ? "  " : "") + pad(row[i], widths[i]);
+            out << utf8(calc::rtrim(line)) << "\n";
+        }
+    }
+}
+
+void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
+    out << "{\n"
+        << "  \"name\": " << json_string(utf8(calc::rtrim(h.name))) << ",\n"
+        << "  \"code\": " << json_string(encode_text(h.code)) << ",\n"
+        << "  \"vessel\": " << json_string(utf8(calc::rtrim(h.vessel))) << ",\n"
+        << "  \"currency\": " << json_string(utf8(calc::trim(h.currency)));
+    for (const auto& f : kFields) out << ",\n  \"" << f.name << "\": " << figure(f, v);
+    for (const auto& l : kLists) {
+        out << ",\n  \"" << l.name << "\": [";
+        const auto& rows = v.*l.rows;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            out << (r ? ", [" : "[");
+            for (size_t i = 0; i < rows[r].size(); ++i) out << (i ? ", " : "") << json_string(utf8(rows[r][i]));
+            out << "]";
+        }
+        out << "]";
+    }
+    out << "\n}\n";
+}
+
+void write_print_lines(std::ostream& out, const std::vector<calc::PrintLine>& lines) {
+    // Values keep their leading blanks (right-aligned figures); the trailing ones are the
+    // table's padding. A tab or line end inside a value is escaped with the control bytes.
+    auto cell = [](const std::string& v) { return encode_text(calc::rtrim(v)); };
+    for (const auto& l : lines) {
+        out << l.nm << '\t' << cell(l.id) << '\t' << cell(l.zag) << '\t' << cell(l.amo);
+        for (const auto& t : l.t) out << '\t' << cell(t);
+        out << '\t' << cell(l.text) << "\n";
+    }
+}
+
+}  // namespace datatool
