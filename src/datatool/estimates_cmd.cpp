@@ -272,9 +272,10 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
                 calc->resultsm();
         };
 
-        // First without writing anything: every value the program would ask for shows here.
+        // First without writing anything: every value the program would ask for shows here,
+        // and so does any failure it reported (above, in its own words).
         pass();
-        if (const auto missing = missing_values(seat.ui, *base); !missing.empty()) {
+        if (const auto missing = missing_values(seat.ui, *base); !missing.empty() || seat.ui.failures() > 0) {
             for (const auto& line : missing) err << "kovran-data: " << line << "\n";
             err << "kovran-data: stopped; nothing was written to " << dir << "\n";
             return kExitFailed;
@@ -291,6 +292,10 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             // Only another seat changing the rates between the two passes gets here.
             for (const auto& line : missing) err << "kovran-data: " << line << "\n";
             err << "kovran-data: stopped: the rates changed while the figures were worked out\n";
+            return kExitFailed;
+        }
+        if (seat.ui.failures() > 0) {
+            err << "kovran-data: stopped; the figures are not shown\n";
             return kExitFailed;
         }
 

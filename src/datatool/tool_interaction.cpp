@@ -42,12 +42,14 @@ std::string without_cancel_hint(const std::string& notice) {
 
 ToolInteraction::ToolInteraction(std::ostream& err, double wait_seconds) : err_(err), wait_limit_(wait_seconds) {}
 
-data::Answer ToolInteraction::message(const std::string& text, data::Buttons buttons, data::Icon,
+data::Answer ToolInteraction::message(const std::string& text, data::Buttons buttons, data::Icon icon,
                                       const std::string&) {
     if (buttons == data::Buttons::yes_no && text == data::kQuitQuestion) {
         // Asked only after Esc, which this seat "presses" once its wait is over.
         return gave_up_ ? data::Answer::yes : data::Answer::no;
     }
+    if (icon == data::Icon::stop || icon == data::Icon::exclamation || buttons == data::Buttons::retry_cancel)
+        ++failures_;
     switch (buttons) {
     case data::Buttons::ok:
         err_ << "kovran-data: " << utf8(text) << "\n";
@@ -71,8 +73,9 @@ void ToolInteraction::clear_notice() { notice_.clear(); }
 
 data::Key ToolInteraction::wait_notice(const std::string& text, double) {
     // Short notices of the program (renumbered points, a failure retried once) need no
-    // pause where nobody reads them.
+    // pause where nobody reads them, but they tell what happened.
     notice_ = text;
+    err_ << "kovran-data: " << utf8(text) << "\n";
     return data::Key::none;
 }
 

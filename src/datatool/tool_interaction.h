@@ -33,6 +33,9 @@ public:
         std::string prompt;
     };
     const std::vector<Refusal>& refusals() const { return refusals_; }
+    // How many failures the program reported (a message with a stop or warning icon, or a
+    // Retry/Cancel question, which is cancelled).
+    int failures() const { return failures_; }
     void clear_refusals() { refusals_.clear(); }
     void set_subject(std::string subject) { subject_ = std::move(subject); }
 
@@ -51,6 +54,7 @@ private:
     double wait_limit_;
     double waited_ = 0;
     bool gave_up_ = false;
+    int failures_ = 0;
     std::string notice_;
     std::string subject_;
     std::vector<Refusal> refusals_;

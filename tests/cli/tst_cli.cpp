@@ -397,6 +397,20 @@ TEST_F(StoredEstimates, CommandLineAndDirectoryFaults) {
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 }
 
+// A damaged route points table: the program's own report, then the command stops.
+TEST_F(StoredEstimates, DamagedTableIsReported) {
+    fs::resize_file(data + "/estpww.dbf", 700);
+    const auto before = snapshot(data);
+    ToolRun r = run({"results", "AURORA"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(data + "/estpww.dbf is damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kovran-data: the estimate \"" + std::string(kNameA) + "\" cannot be opened\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
+}
+
 // Another seat holds the stored estimates exclusively (this test process, while the tool
 // runs as its own process): the tool waits its --wait seconds, then gives up and says so.
 TEST_F(StoredEstimates, TableHeldByAnotherSeatIsGivenUpAfterTheWait) {
