@@ -212,7 +212,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
     if (!base) return kExitFailed;
     const data::Cp1251Text name = data::utf8_to_cp1251(name_utf8);
     if (!name.ok()) {
-        err << "kovran-data: the name " << name.error << "\n";
+        err << "kovran-data: the name \"" << name_utf8 << "\" cannot be looked up: " << name.error << "\n";
         return kExitFailed;
     }
     if (!has_estimates_table(dir, err)) return kExitFailed;
