@@ -32,8 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The base currency of a new settings file.
-constexpr const char* kDefaultCurrency = "USD";
+// The base currency of a new settings file ("USD").
+std::string default_currency() {
+    app::Settings fresh;
+    fresh.set_defaults({});
+    return calc::trim(fresh.text("spr_cur"));
+}
 
 std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
 
@@ -130,10 +134,10 @@ bool has_estimates_table(const std::string& dir, std::ostream& err) {
     return false;
 }
 
-// The base currency of the settings file `file`, read as the program reads it; "USD", the
-// default of a new settings file, when no file is named.
+// The base currency of the settings file `file`, read as the program reads it; the default
+// of a new settings file when no file is named.
 std::optional<std::string> base_currency(const std::string& file, std::ostream& err) {
-    if (file.empty()) return std::string(kDefaultCurrency);
+    if (file.empty()) return default_currency();
     app::Settings settings;
     if (!settings.read(file)) {
         err << "kovran-data: cannot read the settings file " << file << "\n";
@@ -208,15 +212,16 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
     if (!base) return kExitFailed;
     const data::Cp1251Text name = data::utf8_to_cp1251(name_utf8);
     if (!name.ok()) {
-        err << "kovran-data: the name " << name.error << "\n";
+        err << "kovran-data: the name \"" << name_utf8 << "\" cannot be looked up: " << name.error << "\n";
         return kExitFailed;
     }
     if (!has_estimates_table(dir, err)) return kExitFailed;
 
     Seat seat(dir, *base, err);
     if (seat.run_dir.path.empty()) {
+        std::error_code ec;
         err << "kovran-data: no temporary directory for the working tables in "
-            << fs::temp_directory_path().string() << "\n";
+            << fs::temp_directory_path(ec).string() << "\n";
         return kExitFailed;
     }
     try {
@@ -323,7 +328,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
 
 int list_estimates(const std::string& dir, std::ostream& out, std::ostream& err) {
     if (!has_estimates_table(dir, err)) return kExitFailed;
-    Seat seat(dir, kDefaultCurrency, err);
+    Seat seat(dir, default_currency(), err);
     try {
         estimate::TablePtr t = seat.tables.open("ESTVOY");
         if (!t) {

@@ -12,6 +12,7 @@
 //                                              of today (only an older one)
 //   D "CHARLIE <wheat> KOPER"                  Koper in place of Singapore; the distance table
 //                                              knows no Suez Canal - Koper
+//   E "ЯНТАРЬ <пшеница>"                     A's voyage under a Cyrillic name
 // EUR has a rate dated today (1.08), so its first use fixes it for the estimate.
 
 #include <gtest/gtest.h>
@@ -169,6 +170,7 @@ const char* const kCodeA = R"(\x0F\x0F\x0F\x11)";
 const char* const kCodeB = R"(\x0F\x0F\x0F\x12)";
 const char* const kCodeC = R"(\x0F\x0F\x0F\x13)";
 const char* const kCodeD = R"(\x0F\x0F\x0F\x14)";
+const char* const kCodeE = R"(\x0F\x0F\x0F\x15)";
 const char* const kNameA = "AURORA <wheat> NOVOROSSIYSK-SINGAPORE";
 
 class StoredEstimates : public ::testing::Test {
@@ -188,13 +190,15 @@ protected:
                            ",1.08\nGBP,2025-06-02,1.27\n"},
             {"estvww", kHeaderCols + header_row(kCodeD, "CHARLIE <wheat> KOPER") +
                            header_row(kCodeB, "AURORA <wheat> STALE ROUTE") + header_row(kCodeA, kNameA) +
-                           header_row(kCodeC, "BRAVO <wheat> GBP")},
+                           header_row(kCodeC, "BRAVO <wheat> GBP") +
+                           header_row(kCodeE, "ЯНТАРЬ <пшеница>")},
             {"estpww", kPointCols + point_rows(kCodeA, kCanal, kSingapore) +
                            point_rows(kCodeB, kStaleCanal, kStaleSingapore) +
-                           point_rows(kCodeC, kCanal, kSingaporeGbp) + point_rows(kCodeD, kCanal, kKoper)},
+                           point_rows(kCodeC, kCanal, kSingaporeGbp) + point_rows(kCodeD, kCanal, kKoper) +
+                           point_rows(kCodeE, kCanal, kSingapore)},
             {"estcww", [] {
                  std::string csv = "kod_est,num_point,mcarg,ccarg,cqty,cunit,frtcur,frtrat,frtun,grfrt,compct\n";
-                 for (const char* code : {kCodeA, kCodeB, kCodeC, kCodeD})
+                 for (const char* code : {kCodeA, kCodeB, kCodeC, kCodeD, kCodeE})
                      csv += std::string(code) + ",1,WHEA,WHEAT,60000,MT,EUR,42.50,MT,2550000.00,3.75\n";
                  return csv;
              }()},
@@ -222,7 +226,7 @@ TEST_F(StoredEstimates, ListedInNameOrderWithTheirCodesEscaped) {
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, std::string(kCodeA) + "\t" + kNameA + "\tAURORA\n" + kCodeB +
                          "\tAURORA <wheat> STALE ROUTE\tAURORA\n" + kCodeC + "\tBRAVO <wheat> GBP\tAURORA\n" +
-                         kCodeD + "\tCHARLIE <wheat> KOPER\tAURORA\n");
+                         kCodeD + "\tCHARLIE <wheat> KOPER\tAURORA\n" + kCodeE + "\tЯНТАРЬ <пшеница>\tAURORA\n");
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 }
 
@@ -268,11 +272,18 @@ TEST_F(StoredEstimates, ResultsAsJsonAreTheWholeEstimateFigures) {
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(json_value(r.out, key), value) << key;
 
+    // The same voyage under a Cyrillic name: found by a Cyrillic beginning, shown in UTF-8.
+    ToolRun cyrillic = run({"results", "ЯНТ", "--json"});
+    ASSERT_EQ(cyrillic.rc, 0) << cyrillic.err;
+    EXPECT_EQ(json_value(cyrillic.out, "name"), "\"ЯНТАРЬ <пшеница>\"");
+    EXPECT_EQ(figures_of(cyrillic.out), figures_of(r.out));
+
     // EUR was used for the first time: its rate of today is fixed for the estimate, and
     // that is all that was written (the running cost filled in is not stored).
     EXPECT_EQ(changed(before, snapshot(data)), (std::vector<std::string>{"curvest.cdx", "curvest.dbf"}));
     ToolRun rates = kovran_data({"export", data, "curvest"}, scratch);
-    EXPECT_EQ(rates.out, std::string("val_estvoy,val_name,val_cur\r\n") + kCodeA + ",EUR,1.08000000000\r\n");
+    EXPECT_EQ(rates.out, std::string("val_estvoy,val_name,val_cur\r\n") + kCodeA + ",EUR,1.08000000000\r\n" +
+                             kCodeE + ",EUR,1.08000000000\r\n");
 
     // From then on the estimate's own rate holds, even when the day's rate changes.
     write_file(scratch.file("later.csv"), "val_name,val_date,val_cur\nEUR,2026-01-01,9.99\n");
@@ -384,7 +395,10 @@ TEST_F(StoredEstimates, CommandLineAndDirectoryFaults) {
          "kovran-data: the settings file " + scratch.file("blank.mem") + " names no base currency (spr_cur)\n"},
         {{"printout", scratch.file("nowhere"), "AURORA"}, 1,
          "kovran-data: " + scratch.file("nowhere") + " holds no stored estimates (estvww.dbf is missing)\n"},
-        {{"results", data, "\xD0\xAF"}, 1, "kovran-data: no stored estimate's name begins with \"\xD0\xAF\"\n"},
+        {{"results", data, "ЯНТАРЬ <wheat>"}, 1, "kovran-data: no stored estimate's name begins with \"ЯНТАРЬ <wheat>\"\n"},
+        {{"results", data, "中"}, 1,
+         "kovran-data: the name \"中\" cannot be looked up: the character \"中\" (U+4E2D) cannot be written in "
+         "Windows-1251\n"},
     };
     const auto before = snapshot(data);
     for (const auto& c : cases) {
