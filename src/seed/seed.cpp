@@ -130,19 +130,22 @@ bool parse_date(std::string_view text, engine::Date& out) {
     return y2 == y && m2 == m && d2 == d;
 }
 
-// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS".
+// "YYYY-MM-DD HH:MM", "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM:SS.mmm". The route
+// calculation stores arrivals to the millisecond (a leg's sea time is rarely whole
+// minutes), and the demo estimate holds exactly what it computes.
 bool parse_datetime(std::string_view text, engine::DateTime& out) {
     engine::Date day;
     if (text.size() < 16 || text[10] != ' ' || text[13] != ':' || !parse_date(text.substr(0, 10), day)) return false;
-    int h = 0, mi = 0, s = 0;
+    int h = 0, mi = 0, s = 0, ms = 0;
     if (!parse_int(text.substr(11, 2), h) || !parse_int(text.substr(14, 2), mi)) return false;
-    if (text.size() == 19) {
+    if (text.size() == 19 || text.size() == 23) {
         if (text[16] != ':' || !parse_int(text.substr(17, 2), s)) return false;
+        if (text.size() == 23 && (text[19] != '.' || !parse_int(text.substr(20, 3), ms) || ms < 0)) return false;
     } else if (text.size() != 16) {
         return false;
     }
-    if (h > 23 || mi > 59 || s > 59) return false;
-    out = {day.jdn, ((h * 60 + mi) * 60 + s) * 1000};
+    if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59) return false;
+    out = {day.jdn, ((h * 60 + mi) * 60 + s) * 1000 + ms};
     return true;
 }
 
@@ -222,7 +225,7 @@ bool convert(const engine::FieldDef& f, const std::string& cell, engine::Value& 
     case 'T': {
         engine::DateTime t;
         if (!parse_datetime(cell, t)) {
-            error = "\"" + cell + "\" is not a date-time written YYYY-MM-DD HH:MM";
+            error = "\"" + cell + "\" is not a date-time written YYYY-MM-DD HH:MM[:SS[.mmm]]";
             return false;
         }
         value = engine::Value(t);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -350,6 +351,41 @@ TEST_F(SeededDirectory, DemoEstimateAgreesWithTheTables) {
     for (const char* s : {"L", "C", "D"}) EXPECT_TRUE(stats.count(s)) << s;
     for (const auto& c : rows("ESTCARGO"))
         EXPECT_NEAR(number(c.at("grfrt")), number(c.at("cqty")) * number(c.at("frtrat")), 0.005);
+}
+
+// The stored demo estimate is what the program's own route calculation makes of it: a
+// copy of the seeded directory is recalculated from the voyage start ("Recalculate
+// Route") and stored, and every field of every route point and of the header must come
+// out as seeded, to the millisecond and the last decimal.
+TEST_F(SeededDirectory, DemoEstimateIsWhatTheRouteCalculationGives) {
+    // Date-times are stored as binary day and millisecond numbers: shown in hex.
+    auto shown = [](const std::string& raw) {
+        if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; }))
+            return data::cp1251_to_utf8(raw);
+        std::string hex;
+        for (unsigned char c : raw) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+        return hex;
+    };
+    seedtest::ScratchDir copy;
+    const std::string dir = copy / "CLASS";
+    std::filesystem::copy(data_dir(), dir, std::filesystem::copy_options::recursive);
+    std::ostringstream out, err;
+    std::istringstream in;
+    ASSERT_EQ(datatool::run({"results", dir, "SUPRAMAX 58 <steam coal>", "--recalc"}, in, out, err), 0)
+        << out.str() << err.str();
+    for (const char* table : {"ESTPORT", "ESTVOY", "ESTCARGO"}) {
+        const std::string file = data::find_data_table(table)->file;
+        const auto seeded = rows(table);
+        const auto recalculated = read_rows(dir + "/" + file);
+        ASSERT_EQ(recalculated.size(), seeded.size()) << table;
+        for (size_t i = 0; i < seeded.size(); ++i)
+            for (const auto& [field, value] : seeded[i]) {
+                const std::string& computed = recalculated[i].at(field);
+                if (value == computed) continue;
+                ADD_FAILURE() << table << " record " << i + 1 << " " << field << ": seeded " << shown(value)
+                              << ", the calculation gives " << shown(computed);
+            }
+    }
 }
 
 TEST_F(SeededDirectory, CountriesAndRates) {
