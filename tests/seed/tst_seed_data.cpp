@@ -17,6 +17,7 @@
 #include "datatool/commands.h"
 #include "engine/workspace.h"
 #include "scratch.h"
+#include "seed/csv.h"
 #include "seed/seed.h"
 
 using seedtest::read_rows;
@@ -408,6 +409,60 @@ TEST_F(SeededDirectory, CountriesAndRates) {
     }
     EXPECT_GE(dated["EUR"], 12);
     for (const char* cur : {"GBP", "JPY", "NOK", "SGD", "CNY", "BRL", "INR", "AUD"}) EXPECT_GE(dated[cur], 4) << cur;
+}
+
+// Every seeded rate is the arithmetic of the published quote kept beside it in curval.csv:
+// IMF "SDR a per XXX; SDR b per USD" gives a / b dollars, ECB "XXX a per EUR; USD b per
+// EUR" gives b / a, "USD a per EUR" is the euro's rate itself. A rate typed over by hand,
+// or a quote read the wrong way up, shows here.
+TEST_F(SeededDirectory, RatesAreWorkedOutFromTheirQuotes) {
+    seed::CsvFile file;
+    std::string error;
+    ASSERT_TRUE(seed::read_csv(std::string(KOVRAN_SEED_DIR) + "/curval.csv", file, error)) << error;
+    const int name = file.column("val_name"), date = file.column("val_date"), quote = file.column("quote");
+    ASSERT_TRUE(name >= 0 && date >= 0 && quote >= 0);
+    std::map<std::pair<std::string, std::string>, double> seeded;
+    for (const auto& r : rows("CURVAL")) seeded[{r.at("val_name"), r.at("val_date")}] = number(r.at("val_cur"));
+    ASSERT_EQ(seeded.size(), file.rows.size());
+
+    struct Quote {
+        std::string unit, of;
+        double amount = 0;
+    };
+    auto parse = [](std::string text) {
+        std::vector<Quote> quotes;
+        std::istringstream parts(text);
+        for (std::string part; std::getline(parts, part, ';');) {
+            std::istringstream words(part);
+            Quote q;
+            std::string per;
+            words >> q.unit >> q.amount >> per >> q.of;
+            EXPECT_EQ(per, "per") << text;
+            quotes.push_back(q);
+        }
+        return quotes;
+    };
+    for (const auto& row : file.rows) {
+        const std::string& cur = row.cells[name];
+        const auto q = parse(row.cells[quote]);
+        double expected = 0;
+        if (q.size() == 1 && q[0].unit == "USD" && q[0].of == cur) {
+            expected = q[0].amount;
+        } else if (q.size() == 2 && q[0].unit == "SDR" && q[0].of == cur && q[1].unit == "SDR" && q[1].of == "USD") {
+            expected = q[0].amount / q[1].amount;
+        } else if (q.size() == 2 && q[0].unit == cur && q[1].unit == "USD" && q[0].of == q[1].of) {
+            expected = q[1].amount / q[0].amount;
+        } else {
+            ADD_FAILURE() << "curval.csv:" << row.line << ": the quote does not give " << cur << " in USD";
+            continue;
+        }
+        std::string day = row.cells[date];
+        day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
+        auto it = seeded.find({cur, day});
+        ASSERT_NE(it, seeded.end()) << "curval.csv:" << row.line;
+        // Rates keep 8 significant digits of quotes that have 5 or 6.
+        EXPECT_NEAR(it->second, expected, expected * 1e-7) << "curval.csv:" << row.line << " " << cur;
+    }
 }
 
 }  // namespace
