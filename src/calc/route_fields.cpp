@@ -299,8 +299,10 @@ bool list_route::delete_row(int row) {
     if (!t.go_to(p->recno) || !t.delete_record()) return false;
     (void)t.pack();
     (void)t.set_order(estimate::kPointTag);
-    notify_cargo();
+    // The Cargo window finds its ports by number: it is told once the points after the
+    // deleted one carry their new numbers.
     refresh_list(false);
+    notify_cargo();
     return true;
 }
 

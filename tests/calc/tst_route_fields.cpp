@@ -213,9 +213,18 @@ TEST_F(RouteFields, AddPortAndDelete) {
     EXPECT_EQ(r[2].text("kod_est"), est().mkod_est);
     EXPECT_EQ(calc::trim(r[2].text("stat")), "");
 
+    // The Cargo window finds its ports by their numbers: when it is told, the points after
+    // the deleted one must already carry their new numbers, or its rows would edit the
+    // wrong points.
+    std::vector<double> cargo_saw;
+    list.cargo_refresh = [&] {
+        cargo_saw.clear();
+        for (const auto& p : route(est())) cargo_saw.push_back(p.number("num_point"));
+    };
     seat.ui.answers = {data::Answer::no, data::Answer::yes};
     EXPECT_FALSE(list.delete_row(1));
     EXPECT_EQ(route(est()).size(), 3u);
+    EXPECT_TRUE(cargo_saw.empty());
     EXPECT_TRUE(list.delete_row(1));
     EXPECT_EQ(seat.ui.messages.back().text, "Delete SANTOS ?");
     EXPECT_EQ(seat.ui.messages.back().title, "Brinmoor ** Delete **");
@@ -225,6 +234,7 @@ TEST_F(RouteFields, AddPortAndDelete) {
     EXPECT_EQ(r[0].number("num_point"), 1);
     EXPECT_EQ(r[1].number("num_point"), 2);
     EXPECT_EQ(list.rows().size(), 2u);
+    EXPECT_EQ(cargo_saw, (std::vector<double>{1, 2}));
 }
 
 TEST_F(RouteFields, ARowWhosePointIsGoneStoresNothing) {
