@@ -132,6 +132,8 @@ private:
         estimate::Record rec;
     };
     std::vector<Point> load_points();
+    // Whether the leg arriving at each point is laden, from the points' statuses.
+    static std::vector<bool> laden_legs(const std::vector<Point>& points);
     // The point of row `row`, found by its number; a notice when there is none.
     std::optional<Point> point_of_row(int row);
     // Writes a point back; a refusal is reported (once per recalculation) and the list

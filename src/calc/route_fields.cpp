@@ -57,7 +57,11 @@ void list_route::valid_stat(const std::string& stat_in) {
     fields_.stat = stat;
     if (!store_fields(selected_, {{"stat", Value(stat)}})) return;
     auto p = point_of_row(selected_);
-    if (!p || stat != "C" || p->rec.number("dsport") != 0) return;
+    if (!p || stat != "C" || p->rec.number("dsport") != 0) {
+        // Which legs are laden follows from the statuses.
+        refresh_list(true);
+        return;
+    }
 
     // A canal takes its transit time and cost for this vessel from this year's port
     // expenses, when the table has them.

@@ -273,6 +273,37 @@ TEST_F(RouteFields, TheStatusFieldMakesNoLoadOrDischargePorts) {
     EXPECT_EQ(route(est())[0].text("stat"), "L");
 }
 
+TEST_F(RouteFields, AStatusChangeReworksTheLadenLegsBeforeTheRouteIsTimed) {
+    // L - T - D: both legs after the load port are laden. A call without status in the
+    // middle makes the legs into it and after it ballast, at the ballast speed.
+    const std::string C = std::string("\x10\x10\x10\x43");
+    inst.add_distance(A, B, 1200);
+    inst.add_distance(B, C, 600);
+    for (const char* how : {"typed in the status field", "written by another window"}) {
+        SCOPED_TRACE(how);
+        set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L", .dist = 240, .dsport = 1},
+                          {.mport = B, .cport = "LAS PALMAS", .stat = "T", .dsport = 1},
+                          {.mport = C, .cport = "ANTWERP", .stat = "D", .dsport = 1}});
+        list_route list(est());
+        list.refresh_list(false);
+        ASSERT_TRUE(route(est())[2].logical("IsL"));
+        if (std::string(how) == "typed in the status field") {
+            list.select(2);
+            list.valid_stat("");
+            EXPECT_FALSE(route(est())[1].logical("IsL"));
+            EXPECT_FALSE(route(est())[2].logical("IsL"));
+        } else {
+            auto& t = est().tmp_est();
+            ASSERT_TRUE(t.seek(Value(2.0)));
+            ASSERT_TRUE(t.replace("stat", Value(std::string(" "))));
+        }
+        list.recalc_route();
+        // 600 miles at 10 knots: 60 hours, not the 50 of the laden speed.
+        EXPECT_DOUBLE_EQ(route(est())[2].number("dssea"), 2.5);
+        EXPECT_FALSE(route(est())[2].logical("IsL"));
+    }
+}
+
 TEST_F(RouteFields, AValueThePointCannotHoldIsRefusedAndTheListShowsThePoint) {
     // A departure typed a year before the arrival: -364.958 days in port do not fit 7.3.
     set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L", .arr = at(2026, 4, 17, 10, 0),
