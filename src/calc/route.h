@@ -146,8 +146,15 @@ private:
     void notify_cargo();
     double speed_of_leg(bool laden) const;
     double ldr_days(Laytime& lt, const estimate::Record& rec);
-    // Distance from the previous row's port to this row's, asking when unknown.
-    double lookup_leg(int row);
+    // The leg into the selected row as its entry rules look it up: the speed of the leg,
+    // the previous departure and the distance (asked when unknown); no distance when the
+    // row is the first, the leg has no speed or a port is missing.
+    struct Leg {
+        double speed = 0;
+        double dist = 0;
+        DateTime prev_dep;
+    };
+    Leg entry_leg();
 
     estimate::CurrentEstimate& est_;
     std::vector<Row> rows_;
