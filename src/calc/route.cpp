@@ -143,15 +143,10 @@ void list_route::notify_cargo() {
     if (cargo_refresh) cargo_refresh();
 }
 
-void list_route::refresh_list(bool /*not_clear*/) {
-    auto points = load_points();
-    if (points.empty()) {
-        add_port();
-        return;
-    }
-    // Which legs are laden: from a load port on, until a discharge port is followed by a
-    // load port, by a call without status, or by a canal or other call with no discharge
-    // port later in the route.
+std::vector<bool> list_route::laden_legs(const std::vector<Point>& points) {
+    // From a load port on, until a discharge port is followed by a load port, by a call
+    // without status, or by a canal or other call with no discharge port later in the route.
+    std::vector<bool> out(points.size());
     bool laden = false;
     char prev = ' ';
     for (size_t i = 0; i < points.size(); ++i) {
@@ -162,10 +157,23 @@ void list_route::refresh_list(bool /*not_clear*/) {
             laden = std::any_of(points.begin() + static_cast<long>(i) + 1, points.end(),
                                 [](const Point& p) { return stat_of(p.rec) == kStatDisch; });
         }
-        bool changed = points[i].rec.logical("IsL") != laden;
-        points[i].rec.set("IsL", Value(laden));
+        out[i] = laden;
         if (stat == kStatLoad) laden = true;
         prev = stat;
+    }
+    return out;
+}
+
+void list_route::refresh_list(bool /*not_clear*/) {
+    auto points = load_points();
+    if (points.empty()) {
+        add_port();
+        return;
+    }
+    const std::vector<bool> laden = laden_legs(points);
+    for (size_t i = 0; i < points.size(); ++i) {
+        bool changed = points[i].rec.logical("IsL") != laden[i];
+        points[i].rec.set("IsL", Value(static_cast<bool>(laden[i])));
 
         const int number = static_cast<int>(i) + 1;
         const int old = static_cast<int>(std::lround(points[i].rec.number("num_point")));
@@ -259,6 +267,10 @@ void list_route::calc_route(int start_i, const std::string& a_d) {
     auto points = load_points();
     const int n = static_cast<int>(points.size());
     if (n == 0 || start_i < 1 || start_i > n) return;
+    // Each leg's speed follows from the statuses as they stand now, not from flags that
+    // an edit of a status elsewhere left behind.
+    const std::vector<bool> laden = laden_legs(points);
+    for (size_t i = 0; i < points.size(); ++i) points[i].rec.set("IsL", Value(static_cast<bool>(laden[i])));
     auto& ctx = est_.context();
     Laytime lt(ctx);
     // Every leg looks up its distance: the table stays open for the whole run.

@@ -132,6 +132,8 @@ private:
         estimate::Record rec;
     };
     std::vector<Point> load_points();
+    // Whether the leg arriving at each point is laden, from the points' statuses.
+    static std::vector<bool> laden_legs(const std::vector<Point>& points);
     // The point of row `row`, found by its number; a notice when there is none.
     std::optional<Point> point_of_row(int row);
     // Writes a point back; a refusal is reported (once per recalculation) and the list
@@ -144,8 +146,15 @@ private:
     void notify_cargo();
     double speed_of_leg(bool laden) const;
     double ldr_days(Laytime& lt, const estimate::Record& rec);
-    // Distance from the previous row's port to this row's, asking when unknown.
-    double lookup_leg(int row);
+    // The leg into the selected row as its entry rules look it up: the speed of the leg,
+    // the previous departure and the distance (asked when unknown); no distance when the
+    // row is the first, the leg has no speed or a port is missing.
+    struct Leg {
+        double speed = 0;
+        double dist = 0;
+        DateTime prev_dep;
+    };
+    Leg entry_leg();
 
     estimate::CurrentEstimate& est_;
     std::vector<Row> rows_;

@@ -57,7 +57,11 @@ void list_route::valid_stat(const std::string& stat_in) {
     fields_.stat = stat;
     if (!store_fields(selected_, {{"stat", Value(stat)}})) return;
     auto p = point_of_row(selected_);
-    if (!p || stat != "C" || p->rec.number("dsport") != 0) return;
+    if (!p || stat != "C" || p->rec.number("dsport") != 0) {
+        // Which legs are laden follows from the statuses.
+        refresh_list(true);
+        return;
+    }
 
     // A canal takes its transit time and cost for this vessel from this year's port
     // expenses, when the table has them.
@@ -111,24 +115,26 @@ void list_route::valid_dist(double dist_in) {
     store_fields(selected_, {{"dist", Value(dist)}, {"dssea", days_value(fields_.dssea)}});
 }
 
-double list_route::lookup_leg(int row) {
-    if (row < 2) return 0;
-    auto prev = point_of_row(row - 1);
-    if (!prev) return 0;
-    return DISP12(est_.context(), fields_.mkod_port, prev->rec.text("mport"), std::nullopt, true);
+list_route::Leg list_route::entry_leg() {
+    Leg leg;
+    if (selected_ < 2) return leg;
+    auto p = point_of_row(selected_);
+    auto prev = point_of_row(selected_ - 1);
+    if (!p || !prev) return leg;
+    const double speed = speed_of_leg(p->rec.logical("IsL"));
+    if (speed == 0 || blank(fields_.mkod_port) || blank(prev->rec.text("mport"))) return leg;
+    leg.speed = speed;
+    leg.prev_dep = prev->rec.datetime("dep");
+    leg.dist = DISP12(est_.context(), fields_.mkod_port, prev->rec.text("mport"), std::nullopt, true);
+    return leg;
 }
 
 void list_route::enter_dssea() {
-    if (selected_ < 2 || fields_.dssea != 0) return;
-    auto p = point_of_row(selected_);
-    auto prev = point_of_row(selected_ - 1);
-    if (!p || !prev) return;
-    const double speed = speed_of_leg(p->rec.logical("IsL"));
-    if (speed == 0 || blank(fields_.mkod_port) || blank(prev->rec.text("mport"))) return;
-    const double dist = lookup_leg(selected_);
-    if (dist == 0) return;
-    fields_.dist = dist;
-    valid_dssea(dist / speed / 24);
+    if (fields_.dssea != 0) return;
+    const Leg leg = entry_leg();
+    if (leg.dist == 0) return;
+    fields_.dist = leg.dist;
+    valid_dssea(leg.dist / leg.speed / 24);
 }
 
 void list_route::valid_dssea(double dssea) {
@@ -143,16 +149,11 @@ void list_route::valid_dssea(double dssea) {
 }
 
 void list_route::enter_arr() {
-    if (selected_ < 2 || !fields_.arr.empty()) return;
-    auto p = point_of_row(selected_);
-    auto prev = point_of_row(selected_ - 1);
-    if (!p || !prev) return;
-    const double speed = speed_of_leg(p->rec.logical("IsL"));
-    if (speed == 0 || blank(fields_.mkod_port) || blank(prev->rec.text("mport"))) return;
-    const double dist = lookup_leg(selected_);
-    if (dist == 0) return;
-    valid_dist(dist);
-    const DateTime arr = add_minutes(prev->rec.datetime("dep"), dist / speed * 60);
+    if (!fields_.arr.empty()) return;
+    const Leg leg = entry_leg();
+    if (leg.dist == 0) return;
+    valid_dist(leg.dist);
+    const DateTime arr = add_minutes(leg.prev_dep, leg.dist / leg.speed * 60);
     if (!arr.empty()) valid_arr(arr);
 }
 
@@ -299,8 +300,10 @@ bool list_route::delete_row(int row) {
     if (!t.go_to(p->recno) || !t.delete_record()) return false;
     (void)t.pack();
     (void)t.set_order(estimate::kPointTag);
-    notify_cargo();
+    // The Cargo window finds its ports by number: it is told once the points after the
+    // deleted one carry their new numbers.
     refresh_list(false);
+    notify_cargo();
     return true;
 }
 

@@ -64,6 +64,13 @@ public:
     virtual Status remove(const std::string& path) = 0;
     // Atomically replaces `to` with `from`.
     virtual Status rename(const std::string& from, const std::string& to) = 0;
+    // Moves `from` to `to` unless `to` exists (then Code::invalid and nothing moves), in
+    // one step where the platform can, so that two seats creating one file never replace
+    // each other's. The default looks first, then renames.
+    virtual Status rename_new(const std::string& from, const std::string& to) {
+        if (exists(to)) return Status::error(Code::invalid, "file " + to + " exists already");
+        return rename(from, to);
+    }
 
     // The real file system of this platform.
     static FileSystem& os();

@@ -167,6 +167,19 @@ public:
         if (::rename(from.c_str(), to.c_str()) != 0) return os_error("cannot rename " + from + " to", to, errno);
         return Status::ok();
     }
+
+    Status rename_new(const std::string& from, const std::string& to) override {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status::ok();
+        if (errno == EEXIST) return Status::error(Code::invalid, "file " + to + " exists already");
+        if (errno != EINVAL && errno != ENOSYS) return os_error("cannot rename " + from + " to", to, errno);
+        // A file system without the no-replace rename: a hard link refuses an existing name.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return Status::ok();
+        }
+        if (errno == EEXIST) return Status::error(Code::invalid, "file " + to + " exists already");
+        return FileSystem::rename_new(from, to);
+    }
 };
 
 }  // namespace

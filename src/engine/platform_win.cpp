@@ -175,6 +175,14 @@ public:
         return Status::ok();
     }
 
+    Status rename_new(const std::string& from, const std::string& to) override {
+        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return Status::ok();
+        const DWORD err = GetLastError();
+        if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
+            return Status::error(Code::invalid, "file " + to + " exists already");
+        return win_error("cannot rename " + from + " to", to, err);
+    }
+
     Status rename(const std::string& from, const std::string& to) override {
         if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return win_error("cannot rename " + from + " to", to, GetLastError());

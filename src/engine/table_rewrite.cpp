@@ -2,7 +2,11 @@
 // tags, structure changes. A rewrite goes to a new file that replaces the old one by
 // an atomic rename, so a failure or a killed seat leaves the old table as it was.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "engine/table_impl.h"
 
@@ -10,6 +14,16 @@ namespace engine {
 namespace {
 
 std::string temp_path(const std::string& path) { return path + ".new"; }
+
+// A work file name of this seat's own, for files that two seats may create at once.
+std::string own_temp_path(const std::string& path) {
+    static std::atomic<uint64_t> serial{0};
+    const uint64_t stamp = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t salt = uint64_t(std::random_device{}()) << 32 ^ stamp ^ (++serial << 48);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".new%016llx", static_cast<unsigned long long>(salt));
+    return path + suffix;
+}
 
 Status need_exclusive(const Table::Impl& m, const char* what) {
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
@@ -113,7 +127,7 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
         if (auto k = expr::compile_key(t.key, layout, path); !k) return k.status();
         if (auto f = expr::compile_filter(t.filter, layout, path); !f) return f.status();
     }
-    const std::string tmp = temp_path(path);
+    const std::string tmp = own_temp_path(path);
     {
         auto f = start_new_file(fs, tmp);
         if (!f) return f.status();
@@ -128,12 +142,15 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
             return s;
         }
     }
-    // An index left behind by an earlier table of that name would describe other records.
-    if (auto s = fs.remove(index_path_for(fs, path)); !s) return s;
-    if (auto s = fs.rename(tmp, path); !s) {
+    // Another seat may create the same table at the same moment: the first one wins, and
+    // the other finds it there. An index left behind by an earlier table of that name
+    // would describe other records: it goes, but only once our table is in place.
+    if (auto s = fs.rename_new(tmp, path); !s) {
         fs.remove(tmp);
         return s;
     }
+    // Where it cannot go (held open elsewhere), the tags built below replace its contents.
+    (void)fs.remove(index_path_for(fs, path));
     if (tags.empty()) return Status::ok();
     OpenOptions o;
     o.mode = OpenMode::exclusive;
@@ -162,7 +179,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
     if (!got) return got.status();
     if (*got < len) return m.corrupt_table("records cut short");
     bytes.push_back(char(dbf::kEndOfFile));
-    const std::string tmp = temp_path(to);
+    const std::string tmp = own_temp_path(to);
     {
         auto f = start_new_file(fs, tmp);
         if (!f) return f.status();
@@ -173,7 +190,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
             return s;
         }
     }
-    if (auto s = fs.rename(tmp, to); !s) {
+    if (auto s = fs.rename_new(tmp, to); !s) {
         fs.remove(tmp);
         return s;
     }

@@ -17,6 +17,9 @@ constexpr size_t kCode = data::kCodeWidth;
 constexpr const char* kCodeField = "kod_est";
 constexpr const char* kCodeTag = "kod_est";
 constexpr const char* kNameTag = "name_est";
+// Seconds a seat waits for the headers table's header lock, which any seat holds only for
+// a look, an append, or the removal of an estimate's lines.
+constexpr double kHeaderWait = 30;
 
 int system_year() {
     const std::time_t t = std::time(nullptr);
@@ -189,18 +192,52 @@ bool EstimateStore::save_as() {
     return write_estimate(headers, code);
 }
 
+EstimateStore::Claim EstimateStore::claim_header(engine::Table& headers, const std::string& code, bool make,
+                                                const std::string& what) {
+    for (;;) {
+        auto found = headers.seek(code);
+        if (!found) {
+            failed(what, found.status());
+            return Claim::failed;
+        }
+        if (*found) {
+            if (!tables_.rec_lock(headers)) {
+                failed(what, {});
+                return Claim::failed;
+            }
+            if (on_code(headers, code)) return Claim::record;
+            continue;  // deleted while this seat waited for it: look again
+        }
+        // No header: it is made (or found missing) under the table's header lock, so that
+        // two seats never make two headers of one code.
+        const double retry = headers.retry();
+        headers.set_retry(kHeaderWait);
+        engine::Status st = headers.lock_header();
+        headers.set_retry(retry);
+        auto again = st ? headers.seek(code) : engine::Result<bool>(st);
+        if (again && !*again) {
+            if (!make) return Claim::absent;
+            st = headers.append_blank();
+            if (st) st = headers.replace_raw(kCodeField, code);
+        }
+        (void)headers.unlock();
+        if (!again || !st) {
+            failed(what, again ? st : again.status());
+            return Claim::failed;
+        }
+    }
+}
+
 bool EstimateStore::write_estimate(TablePtr& headers, const std::string& code) {
     const std::string what = "Voyage " + first20(calc::rtrim(est_.mname_est)) + " Can't Be Saved";
     engine::Status st = headers->set_order(kCodeTag);
     if (!st) return failed(what, st);
-    auto found = headers->seek(code);
-    if (!found) return failed(what, found.status());
-    if (*found && !tables_.rec_lock(*headers)) return failed(what, {});
-    if (!(*found && on_code(*headers, code))) {
-        // Deleted meanwhile by another seat: the estimate is stored again under its code
-        // rather than leaving route points without a header.
-        if (!tables_.add_rec(*headers) || !tables_.rec_lock(*headers)) return failed(what, {});
-    }
+    // An estimate deleted meanwhile by another seat is stored again under its code rather
+    // than leaving route points without a header.
+    if (claim_header(*headers, code, true, what) != Claim::record) return false;
+    // The code goes in with the other fields in one write: a seat that dies half-way
+    // never leaves a header without its code.
+    est_.voy.set("kod_est", engine::Value(code));
     st = est_.voy.write_to(*headers);
     if (st) st = headers->replace_raw(kCodeField, code);
     if (!st) {
@@ -253,9 +290,10 @@ bool EstimateStore::write_lines(const std::string& logical, engine::Table& worki
     }
     if (!st) return failed(what, st);
 
-    // The estimate had more records before: the rest go.
-    for (; next < stored.size(); ++next) {
-        if (!(st = t->go_to(stored[next]))) return failed(what, st);
+    // The estimate had more records before: the rest go, the last first, so that a seat
+    // stopped half-way leaves points numbered without a gap.
+    for (size_t last = stored.size(); last > next; --last) {
+        if (!(st = t->go_to(stored[last - 1]))) return failed(what, st);
         if (!tables_.rec_lock(*t)) return failed(what, {});
         if (on_code(*t, code)) st = t->delete_record();
         (void)t->unlock();
@@ -334,8 +372,9 @@ bool EstimateStore::delete_lines(const std::string& logical, const std::string& 
     if (!found) return failed(what, found.status());
     std::vector<uint32_t> records;
     for (; on_code(*t, code); (void)t->skip(1)) records.push_back(t->recno());
-    for (uint32_t recno : records) {
-        if (!(st = t->go_to(recno))) return failed(what, st);
+    // The last first, as a save drops its surplus.
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!(st = t->go_to(*it))) return failed(what, st);
         if (!tables_.rec_lock(*t)) return failed(what, {});
         if (on_code(*t, code)) st = t->delete_record();
         (void)t->unlock();
@@ -364,18 +403,20 @@ bool EstimateStore::del_voy() {
     {
         TablePtr headers = tables_.open("ESTVOY");
         if (!headers) return false;
+        const std::string what = "Voyage Can't Be Deleted";
         engine::Status st = headers->set_order(kCodeTag);
-        auto found = st ? headers->seek(code) : engine::Result<bool>(st);
-        if (!found) return failed("Voyage Can't Be Deleted", found.status());
+        if (!st) return failed(what, st);
         // The header's lock is held while the route points and cargoes go, and the header
         // goes last: a seat saving this estimate meanwhile waits, then stores it anew.
-        if (*found && !tables_.rec_lock(*headers)) return failed("Voyage Can't Be Deleted", {});
-        const bool have = *found && on_code(*headers, code);
+        // Without a header (deleted by another seat) the table's header lock is held
+        // instead, so that no seat stores the estimate anew while its lines go.
+        const Claim claim = claim_header(*headers, code, false, what);
+        if (claim == Claim::failed) return false;
         const bool lines = delete_lines("ESTPORT", code) && delete_lines("ESTCARGO", code);
-        if (have && lines) st = headers->delete_record();
+        if (claim == Claim::record && lines) st = headers->delete_record();
         (void)headers->unlock();
         if (!lines) return false;
-        if (!st) return failed("Voyage Can't Be Deleted", st);
+        if (!st) return failed(what, st);
     }
     // Every table is closed before the exclusive opens: a seat waiting for this seat's
     // lock holds a table open, and this seat must not wait for it in turn.

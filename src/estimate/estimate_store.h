@@ -74,6 +74,12 @@ public:
 
 private:
     bool save_as();
+    enum class Claim { record, absent, failed };
+    // Leaves `headers` (in code order) holding the lock of the live header record of
+    // `code`. A missing header is appended when `make` is set; otherwise `absent` comes
+    // back with the table's header lock held, so that no seat makes one until this seat
+    // unlocks. `failed` has told the person (`what` and the reason).
+    Claim claim_header(engine::Table& headers, const std::string& code, bool make, const std::string& what);
     bool write_estimate(TablePtr& headers, const std::string& code);
     bool write_lines(const std::string& logical, engine::Table& working, const std::string& code);
     bool delete_lines(const std::string& logical, const std::string& code);

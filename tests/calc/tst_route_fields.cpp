@@ -213,9 +213,18 @@ TEST_F(RouteFields, AddPortAndDelete) {
     EXPECT_EQ(r[2].text("kod_est"), est().mkod_est);
     EXPECT_EQ(calc::trim(r[2].text("stat")), "");
 
+    // The Cargo window finds its ports by their numbers: when it is told, the points after
+    // the deleted one must already carry their new numbers, or its rows would edit the
+    // wrong points.
+    std::vector<double> cargo_saw;
+    list.cargo_refresh = [&] {
+        cargo_saw.clear();
+        for (const auto& p : route(est())) cargo_saw.push_back(p.number("num_point"));
+    };
     seat.ui.answers = {data::Answer::no, data::Answer::yes};
     EXPECT_FALSE(list.delete_row(1));
     EXPECT_EQ(route(est()).size(), 3u);
+    EXPECT_TRUE(cargo_saw.empty());
     EXPECT_TRUE(list.delete_row(1));
     EXPECT_EQ(seat.ui.messages.back().text, "Delete SANTOS ?");
     EXPECT_EQ(seat.ui.messages.back().title, "Brinmoor ** Delete **");
@@ -225,6 +234,7 @@ TEST_F(RouteFields, AddPortAndDelete) {
     EXPECT_EQ(r[0].number("num_point"), 1);
     EXPECT_EQ(r[1].number("num_point"), 2);
     EXPECT_EQ(list.rows().size(), 2u);
+    EXPECT_EQ(cargo_saw, (std::vector<double>{1, 2}));
 }
 
 TEST_F(RouteFields, ARowWhosePointIsGoneStoresNothing) {
@@ -261,6 +271,37 @@ TEST_F(RouteFields, TheStatusFieldMakesNoLoadOrDischargePorts) {
     EXPECT_FALSE(list.stat_enabled());
     list.valid_stat("T");
     EXPECT_EQ(route(est())[0].text("stat"), "L");
+}
+
+TEST_F(RouteFields, AStatusChangeReworksTheLadenLegsBeforeTheRouteIsTimed) {
+    // L - T - D: both legs after the load port are laden. A call without status in the
+    // middle makes the legs into it and after it ballast, at the ballast speed.
+    const std::string C = std::string("\x10\x10\x10\x43");
+    inst.add_distance(A, B, 1200);
+    inst.add_distance(B, C, 600);
+    for (const char* how : {"typed in the status field", "written by another window"}) {
+        SCOPED_TRACE(how);
+        set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L", .dist = 240, .dsport = 1},
+                          {.mport = B, .cport = "LAS PALMAS", .stat = "T", .dsport = 1},
+                          {.mport = C, .cport = "ANTWERP", .stat = "D", .dsport = 1}});
+        list_route list(est());
+        list.refresh_list(false);
+        ASSERT_TRUE(route(est())[2].logical("IsL"));
+        if (std::string(how) == "typed in the status field") {
+            list.select(2);
+            list.valid_stat("");
+            EXPECT_FALSE(route(est())[1].logical("IsL"));
+            EXPECT_FALSE(route(est())[2].logical("IsL"));
+        } else {
+            auto& t = est().tmp_est();
+            ASSERT_TRUE(t.seek(Value(2.0)));
+            ASSERT_TRUE(t.replace("stat", Value(std::string(" "))));
+        }
+        list.recalc_route();
+        // 600 miles at 10 knots: 60 hours, not the 50 of the laden speed.
+        EXPECT_DOUBLE_EQ(route(est())[2].number("dssea"), 2.5);
+        EXPECT_FALSE(route(est())[2].logical("IsL"));
+    }
 }
 
 TEST_F(RouteFields, AValueThePointCannotHoldIsRefusedAndTheListShowsThePoint) {

@@ -56,6 +56,11 @@ engine::Status FaultFs::remove(const std::string& path) {
     return os().remove(path);
 }
 
+engine::Status FaultFs::rename_new(const std::string& from, const std::string& to) {
+    if (strike(nullptr, 0, nullptr, 0)) return engine::Status::error(engine::Code::io, "injected rename failure");
+    return os().rename_new(from, to);
+}
+
 engine::Status FaultFs::rename(const std::string& from, const std::string& to) {
     if (strike(nullptr, 0, nullptr, 0)) return engine::Status::error(engine::Code::io, "injected rename failure");
     return os().rename(from, to);

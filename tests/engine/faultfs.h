@@ -26,6 +26,7 @@ public:
     engine::Result<engine::FileIdentity> identity(const std::string& path) override { return os().identity(path); }
     engine::Status remove(const std::string& path) override;
     engine::Status rename(const std::string& from, const std::string& to) override;
+    engine::Status rename_new(const std::string& from, const std::string& to) override;
 
 private:
     long target_;

@@ -542,6 +542,27 @@ TEST(TableFiles, CreateRefusesAnExistingTableAndCopyTakesTheTableFileOnly) {
     EXPECT_EQ(Table::copy_file(dir.file("none.dbf"), dir.file("x.dbf")).code(), Code::not_found);
 }
 
+TEST(TableFiles, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
+    TempDir dir;
+    write_bytes(dir.file("a"), "first");
+    write_bytes(dir.file("b"), "second");
+    EXPECT_EQ(FileSystem::os().rename_new(dir.file("b"), dir.file("a")).code(), Code::invalid);
+    EXPECT_EQ(read_bytes(dir.file("a")), "first");
+    EXPECT_EQ(read_bytes(dir.file("b")), "second");
+    EXPECT_OK(FileSystem::os().rename_new(dir.file("b"), dir.file("c")));
+    EXPECT_EQ(read_bytes(dir.file("c")), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b")));
+    // Creating and copying leave no work files behind.
+    ASSERT_OK(Table::create(dir.file("t.dbf"), {{"a", 'C', 1, 0}}, {{"a", "a", ""}}));
+    ASSERT_OK(Table::copy_file(dir.file("t.dbf"), dir.file("u.dbf")));
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 5u);  // a, c, t.dbf, t.cdx, u.dbf
+}
+
 TEST(TableFiles, ATableWithoutIndexOpensInRecordOrder) {
     TempDir dir;
     const std::string path = dir.file("ports.dbf");

@@ -95,6 +95,10 @@ struct RegisterRole {
 int start_seat(const std::string& role, const std::vector<std::string>& args);
 // Waits for a seat to end; its exit code (-1 when it was killed).
 int wait_seat(int pid);
+// The same, for at most `seconds`: a seat still running then is killed and -2 returned
+// (a seat that waits for ever on another is a fault the test reports, not a hang).
+int wait_seat_for(int pid, double seconds);
+void kill_seat(int pid);
 // Flag files through which seats tell each other what they have reached.
 void raise_flag(const std::string& path);
 bool wait_for_flag(const std::string& path, double seconds = 60);

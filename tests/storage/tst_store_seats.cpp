@@ -3,6 +3,16 @@
 //     number of route points and cargoes changing from save to save: both keep running
 //     and the stored estimate is always one whole save, numbered from 1 without gaps,
 //     with no record doubled or left over;
+//   - two seats save an estimate while a third deletes it and a fourth opens it, all let
+//     go at the same moment, round after round: every seat finishes every round (none
+//     waits for ever on another), the opening seat never reads a route point twice, and
+//     after each round the estimate is either gone from every table or one whole save
+//     under one header;
+//   - a seat is killed at the Nth change it makes while saving an estimate over its stored
+//     one (fewer points, and more), N = 1, 2, ... until the save gets through: after each death the estimate opens at another seat with one
+//     header and route points and cargoes numbered 1, 2, ..., each record whole (of the
+//     old save or the new), a neighbouring estimate untouched, and the next save stores
+//     it whole;
 //   - a seat deletes an estimate while another seat has the route points table open: the
 //     records are invisible at once, and the table is packed as soon as the other seat
 //     closes it.
@@ -12,6 +22,8 @@
 #include <filesystem>
 #include <set>
 
+#include "data/layouts.h"
+#include "faultfs.h"
 #include "support.h"
 
 namespace {
@@ -66,12 +78,87 @@ RegisterRole save_rounds("save-rounds", [](const std::vector<std::string>& a) {
     return 0;
 });
 
+// churn DIR TMP CODE TAG ACTION ROUNDS: in each round, when DIR/go-ROUND exists, saves
+// (ACTION "save", the shape of seat TAG), deletes or opens the estimate CODE, and tells
+// DIR/ready-TAG-ROUND and DIR/done-TAG-ROUND.
+RegisterRole churn("churn", [](const std::vector<std::string>& a) {
+    Seat seat(a[0], a[1]);
+    pace(seat);
+    seat.ui.default_answer = data::Answer::yes;
+    const std::string code = unhex(a[2]);
+    const std::string& tag = a[3];
+    const std::string& action = a[4];
+    const int rounds = std::stoi(a[5]);
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string r = std::to_string(round);
+        const std::string mark = tag + "-" + r;
+        if (action == "save") {
+            std::vector<Point> points;
+            for (int i = 1; i <= points_for(tag, round); ++i)
+                points.push_back({mark + "-" + std::to_string(i), "D", double(i)});
+            std::vector<Cargo> cargoes;
+            for (int i = 1; i <= cargoes_for(tag, round); ++i)
+                cargoes.push_back({mark + "-" + std::to_string(i), double(i)});
+            fill(seat.est, mark, points, cargoes);
+            seat.est.mkod_est = code;
+            seat.est.mname_est = "SHARED";
+            seat.est.voy.set("kod_est", engine::Value(code));
+            seat.est.voy.set("name_est", engine::Value(std::string("SHARED")));
+        }
+        seat.picker.answers = {code + "SHARED"};
+        raise_flag(a[0] + "/ready-" + mark);
+        if (!wait_for_flag(a[0] + "/go-" + r)) return 10;
+        if (action == "save" && !seat.store.save_voy("SAVE")) return 20;
+        if (action == "delete" && !seat.store.del_voy()) return 21;
+        if (action == "open") {
+            if (!seat.store.open_voy()) return 22;
+            auto& route = seat.est.tmp_est();
+            int last = 0;
+            for ((void)route.go_top(); !route.eof(); (void)route.skip(1)) {
+                const int n = route.get("num_point")->integer();
+                if (n <= last) return 23;
+                last = n;
+            }
+        }
+        raise_flag(a[0] + "/done-" + mark);
+    }
+    return 0;
+});
+
+int names_count(engine::Table& t, const std::string& prefix) {
+    int n = 0;
+    const bool points = t.field("cport") != nullptr;
+    for ((void)t.go_top(); !t.eof(); (void)t.skip(1))
+        n += t.get(points ? "cport" : "ccarg")->text().starts_with(prefix);
+    return n;
+}
+
+size_t coded_records(const std::string& path) {
+    size_t n = 0;
+    auto t = open_shared(path);
+    for ((void)t->go_top(); !t->eof(); (void)t->skip(1)) n += *t->get_raw("kod_est") != std::string(4, ' ');
+    return n;
+}
+
+std::vector<std::string> names_and_qty(const std::vector<Line>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(std::to_string(l.num_point) + " " + l.name + " " + std::to_string(l.qty));
+    return out;
+}
+
 // The stored estimate is one whole save of round `round`, by either seat: its header, its
 // route points and cargoes numbered from 1, nothing doubled or left over.
-void expect_one_whole_save(const TempDir& dir, const std::string& code, int round) {
+void expect_one_whole_save(const TempDir& dir, const std::string& code, int round, bool or_none = false) {
     SCOPED_TRACE("round " + std::to_string(round));
+    if (or_none && stored_headers(dir.path).empty()) {
+        // Deleted last: nothing of it is left in any table.
+        EXPECT_TRUE(stored_lines(dir.path, "estpww.dbf", code).empty());
+        EXPECT_TRUE(stored_lines(dir.path, "estcww.dbf", code).empty());
+        return;
+    }
     EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{code, "SHARED"}}));
     auto header = open_shared(dir.file("estvww.dbf"));
+    ASSERT_EQ(*header->count(), 1u) << "one header for the code";
     ASSERT_TRUE(header->go_top().is_ok());
     const std::string mark = rtrim(header->get("z_vessel")->text());
     ASSERT_TRUE(mark == "A-" + std::to_string(round) || mark == "B-" + std::to_string(round)) << mark;
@@ -112,6 +199,188 @@ TEST(StoreSeats, TwoSeatsSavingTheSameEstimateEndWithOneWholeSave) {
     }
     EXPECT_EQ(wait_seat(a), 0);
     EXPECT_EQ(wait_seat(b), 0);
+}
+
+TEST(StoreSeats, SavingDeletingAndOpeningOneEstimateAtOnceNeitherHangsNorMixes) {
+    TempDir dir("churn");
+    make_data_dir(dir.path);
+    std::string code;
+    {
+        Seat first(dir.path, dir.file("tmp0"));
+        fill(first.est, "FIRST", {{"P1", "L", 1}, {"P2", "D", 2}}, {{"C1", 1}});
+        first.picker.answers = {"    SHARED"};
+        ASSERT_TRUE(first.store.save_voy("SAVE_AS"));
+        code = first.est.mkod_est;
+    }
+    const int rounds = 25;
+    struct Role {
+        std::string tag, action;
+        int pid = 0;
+    };
+    std::vector<Role> seats = {{"A", "save"}, {"B", "save"}, {"D", "delete"}, {"O", "open"}};
+    struct Reap {
+        std::vector<Role>& seats;
+        ~Reap() {
+            for (auto& seat : seats)
+                if (seat.pid > 0) (void)wait_seat_for(seat.pid, 0);
+        }
+    } reap{seats};
+    for (auto& seat : seats)
+        seat.pid = start_seat("churn", {dir.path, dir.file("tmp" + seat.tag), hex(code), seat.tag,
+                                        seat.action, std::to_string(rounds)});
+    for (int round = 1; round <= rounds && !HasFailure(); ++round) {
+        const std::string r = std::to_string(round);
+        for (const auto& seat : seats)
+            ASSERT_TRUE(wait_for_flag(dir.file("ready-" + seat.tag + "-" + r), 30));
+        raise_flag(dir.file("go-" + r));
+        for (const auto& seat : seats)
+            EXPECT_TRUE(wait_for_flag(dir.file("done-" + seat.tag + "-" + r), 30))
+                << seat.action << " seat did not finish round " << r;
+        expect_one_whole_save(dir, code, round, true);
+    }
+    for (auto& seat : seats) {
+        EXPECT_EQ(wait_seat_for(seat.pid, 30), 0) << seat.action << " seat";
+        seat.pid = 0;
+    }
+}
+
+// The stored tables opened straight through a file system that kills this seat at its Nth
+// change; locks and appends as the access layer takes them, without a person to ask.
+struct DyingSource : estimate::TableSource {
+    DyingSource(std::string dir, long n)
+        : dir(std::move(dir)), fs(n, enginetest::FaultFs::Mode::kill) {}
+    std::string dir;
+    enginetest::FaultFs fs;
+    estimate::TablePtr open(const std::string& logical, bool exclusive) override {
+        const auto entry = *data::catalogue_entry(logical);
+        engine::OpenOptions o;
+        o.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
+        o.retry_seconds = 30;
+        o.fs = &fs;
+        auto t = engine::Table::open(dir + "/" + entry.file, o);
+        if (!t || !(*t)->set_order(entry.primary_tag()->name))
+            return estimate::TablePtr(nullptr, [](engine::Table*) {});
+        return estimate::TablePtr(t->release(), [](engine::Table* p) { delete p; });
+    }
+    bool rec_lock(engine::Table& t) override { return t.lock_record().is_ok(); }
+    bool add_rec(engine::Table& t) override { return t.append_blank().is_ok(); }
+};
+
+// Old and new shapes of the estimate in the crash loop: a line's name tells whose it is.
+std::vector<Point> shaped_points(const std::string& tag, int n) {
+    std::vector<Point> out;
+    for (int i = 1; i <= n; ++i)
+        out.push_back(
+            {tag + "-" + std::to_string(i), i == 1 ? "L" : "D", (tag == "OLD" ? 100.0 : 0.0) + i});
+    return out;
+}
+std::vector<Cargo> shaped_cargoes(const std::string& tag, int n) {
+    std::vector<Cargo> out;
+    for (int i = 1; i <= n; ++i)
+        out.push_back({tag + "-" + std::to_string(i), (tag == "OLD" ? 100.0 : 0.0) + i});
+    return out;
+}
+
+// save-dying DIR TMP CODE N POINTS CARGOES: saves the estimate CODE with POINTS route
+// points and CARGOES cargoes named NEW-i, killed at its Nth change of a file.
+RegisterRole save_dying("save-dying", [](const std::vector<std::string>& a) {
+    Seat seat(a[0], a[1]);
+    fill(seat.est, "NEW", shaped_points("NEW", std::stoi(a[4])),
+         shaped_cargoes("NEW", std::stoi(a[5])));
+    seat.est.mkod_est = unhex(a[2]);
+    seat.est.mname_est = "DYING";
+    DyingSource source(a[0], std::stol(a[3]));
+    estimate::EstimateStore store(seat.est, source, seat.picker, {});
+    return store.save_voy("SAVE") ? 0 : 20;
+});
+
+TEST(StoreSeats, ASeatKilledInTheMiddleOfASaveLeavesAReadableEstimate) {
+    TempDir dir("dying");
+    namespace fs = std::filesystem;
+    const std::string pristine = dir.file("pristine");
+    fs::create_directories(pristine);
+    make_data_dir(pristine);
+    std::string code, neighbour;
+    {
+        Seat seat(pristine, dir.file("tmp0"));
+        fill(seat.est, "NEXT DOOR", shaped_points("NEXT", 4), shaped_cargoes("NEXT", 2));
+        seat.picker.answers = {"    NEXT DOOR"};
+        ASSERT_TRUE(seat.store.save_voy("SAVE_AS"));
+        neighbour = seat.est.mkod_est;
+        fill(seat.est, "OLD", shaped_points("OLD", 5), shaped_cargoes("OLD", 2));
+        seat.picker.answers = {"    DYING"};
+        ASSERT_TRUE(seat.store.save_voy("SAVE_AS"));
+        code = seat.est.mkod_est;
+    }
+    const auto next_points = stored_lines(pristine, "estpww.dbf", neighbour);
+    const auto next_cargoes = stored_lines(pristine, "estcww.dbf", neighbour);
+
+    struct Shape {
+        int points, cargoes;
+    };
+    // A killed seat's last write reaches the file whole or not at all; a write torn inside
+    // one record (a power cut) is beyond what a save can mend.
+    for (const Shape shape : {Shape{3, 1}, Shape{8, 3}}) {
+        bool through = false;
+        for (long n = 1; !through && n < 2000 && !HasFailure(); ++n) {
+            const std::string when = "killed at change " + std::to_string(n) + ", saving " +
+                                     std::to_string(shape.points) + " points over 5";
+            SCOPED_TRACE(when);
+            const std::string work = dir.file("work");
+            fs::remove_all(work);
+            fs::copy(pristine, work);
+            const int seat = start_seat(
+                "save-dying", {work, dir.file("tmpD"), hex(code), std::to_string(n),
+                               std::to_string(shape.points), std::to_string(shape.cargoes)});
+            const int exit = wait_seat_for(seat, 30);
+            ASSERT_TRUE(exit == 0 || exit == -1) << "the seat ended with " << exit;
+            through = exit == 0;
+
+            // Another seat opens what is left: one header, lines numbered 1, 2, ...,
+            // each whole, of the old save or the new.
+            Seat reader(work, dir.file("tmpR"));
+            reader.picker.answers = {code + "DYING"};
+            ASSERT_TRUE(reader.store.open_voy());
+            auto headers = open_shared(work + "/estvww.dbf");
+            ASSERT_TRUE(headers->set_order("kod_est").is_ok());
+            ASSERT_TRUE(*headers->seek(code));
+            ASSERT_TRUE(headers->skip(1).is_ok());
+            EXPECT_TRUE(headers->eof() || *headers->get_raw("kod_est") != code) << "one header";
+            for (auto* table : {&reader.est.tmp_est(), &reader.est.tmp_cargo()}) {
+                const bool points = table == &reader.est.tmp_est();
+                int expected = 0;
+                for ((void)table->go_top(); !table->eof(); (void)table->skip(1)) {
+                    const int num = table->get("num_point")->integer();
+                    const std::string name = rtrim(table->get(points ? "cport" : "ccarg")->text());
+                    const double qty = table->get(points ? "qty" : "cqty")->number();
+                    EXPECT_EQ(num, ++expected) << name;
+                    EXPECT_TRUE((name == "OLD-" + std::to_string(num) && qty == 100 + num) ||
+                                (name == "NEW-" + std::to_string(num) && qty == num))
+                        << num << " " << name << " " << qty;
+                }
+                EXPECT_GE(expected, 1);
+            }
+            if (through) {
+                EXPECT_EQ(names_count(reader.est.tmp_est(), "NEW-"), shape.points);
+                EXPECT_EQ(names_count(reader.est.tmp_cargo(), "NEW-"), shape.cargoes);
+            }
+            EXPECT_EQ(names_and_qty(stored_lines(work, "estpww.dbf", neighbour)),
+                      names_and_qty(next_points));
+            EXPECT_EQ(names_and_qty(stored_lines(work, "estcww.dbf", neighbour)),
+                      names_and_qty(next_cargoes));
+
+            // Nothing is left locked: the next save stores the estimate whole.
+            fill(reader.est, "AGAIN", shaped_points("NEW", 6), shaped_cargoes("NEW", 2));
+            ASSERT_TRUE(reader.store.save_voy("SAVE"));
+            EXPECT_EQ(stored_lines(work, "estpww.dbf", code).size(), 6u);
+            EXPECT_EQ(stored_lines(work, "estcww.dbf", code).size(), 2u);
+            // A seat killed between an append and its first write leaves a blank
+            // record, of no estimate; none with a code is left over.
+            EXPECT_EQ(coded_records(work + "/estpww.dbf"), 6u + next_points.size());
+            EXPECT_EQ(coded_records(work + "/estcww.dbf"), 2u + next_cargoes.size());
+        }
+        EXPECT_TRUE(through);
+    }
 }
 
 TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {

@@ -364,6 +364,40 @@ TEST_F(Upgrade, FuelPricesAreWidenedAtTheFirstSaveAsNeverAtStart) {
     EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "name_est", "NEW ONE", "z_bunk_pr"), "12345.67");
 }
 
+TEST_F(Upgrade, ExtraSeaDaysThatCannotBeAddedAreReportedAndANewEstimateStillStarts) {
+    make_data_dir(dir.path);
+    make_old_tables(dir.path, oldest());
+    const std::string before = file_bytes(dir.file("estvww.dbf"));
+    auto new_estimate = [&](const std::set<std::string>& full) {
+        engine::Workspace ws;
+        data::testing::FakeInteraction ui;
+        data::TableAccess access(ws, ui, dir.path);
+        estimate::CatalogueSource catalogue(access);
+        FullDiskSource disk(catalogue, dir.path, full);
+        estimate::Context ctx;
+        ctx.settings.dir_tmp = dir.file("tmp");
+        std::filesystem::create_directories(ctx.settings.dir_tmp);
+        ctx.tables = &disk;
+        ctx.ui = &ui;
+        estimate::CurrentEstimate est(ctx);
+        EXPECT_TRUE(est.create_tmpdbf().is_ok());
+        EXPECT_TRUE(est.new_voy(false));
+        EXPECT_TRUE(est.voy.has("extraseads")) << "the estimate is in today's layout";
+        EXPECT_TRUE(ui.texts(Kind::notice).empty());
+        return ui.texts(Kind::message);
+    };
+
+    const auto failing = new_estimate({"ESTVOY"});
+    ASSERT_EQ(failing.size(), 1u);
+    EXPECT_TRUE(failing[0].starts_with(dir.file("estvww.dbf") + " Can't Be Upgraded: ")) << failing[0];
+    EXPECT_EQ(file_bytes(dir.file("estvww.dbf")), before) << "the table is as it was";
+
+    EXPECT_TRUE(new_estimate({}).empty());
+    expect_widths(dir.path, {{"estvww.dbf", "extraseads", 7, 3}});
+    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "extraseads"), "0.000");
+    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_gas_pr"), "1234.56");
+}
+
 TEST(Widened, NeverNarrowsAndAddsWhatIsMissing) {
     const std::vector<FieldDef> fields = {{"a", 'N', 5, 2}, {"b", 'N', 12, 2}, {"c", 'C', 3, 0}};
     EXPECT_EQ(estimate::widened(fields, {{"a", 6, 3}, {"b", 10, 2}, {"c", 7, 0}, {"d", 7, 0}}),
