@@ -463,7 +463,7 @@ TEST(SeedDemo, ListedComputedAndPrinted) {
     const std::pair<const char*, const char*> expected[] = {
         {"currency", "\"USD\""},        {"TxtGrFrt", "1347500.00"},    {"TxtComm", "50531.25"},
         {"TxtPortCost", "77000.00"},    {"TxtCanalCost", "210000.00"}, {"TxtRun", "5500.00"},
-        {"TxtMiles", "7958"},
+        {"TxtMiles", "7965"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(json_value(json.out, key), value) << key;
     const double gross = std::stod(json_value(json.out, "TxtGrFrt")), exp = std::stod(json_value(json.out, "TxtGrossExp"));
@@ -484,10 +484,11 @@ TEST(SeedDemo, ListedComputedAndPrinted) {
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 
     // Every leg's distance is in the seeded distance table: the route recalculates
-    // without a question and keeps its miles.
+    // without a question and keeps its miles and its days.
     ToolRun recalc = kovran_data({"results", data, "SUPRAMAX 58", "--json", "--recalc"}, scratch);
     ASSERT_EQ(recalc.rc, 0) << recalc.err;
-    EXPECT_EQ(json_value(recalc.out, "TxtMiles"), "7958");
+    EXPECT_EQ(json_value(recalc.out, "TxtMiles"), "7965");
+    EXPECT_EQ(json_value(recalc.out, "TxtTotDs"), json_value(json.out, "TxtTotDs"));
 }
 
 }  // namespace

@@ -272,6 +272,8 @@ TEST_F(SeededDirectory, DistancesAreFoundBothWays) {
     for (Pair p : {Pair{"ROTTERDAM", "NEW YORK", 3250, 3500}, Pair{"SINGAPORE", "ROTTERDAM", 8150, 8550},
                    Pair{"LOS ANGELES", "YOKOHAMA", 4750, 5050}, Pair{"SHANGHAI", "SINGAPORE", 2100, 2350},
                    Pair{"GIBRALTAR", "PORT SAID", 1850, 2000}, Pair{"SUEZ CANAL", "KOPER", 1250, 1450},
+                   // through the canal, not out to an anchorage north of Port Said first
+                   Pair{"PORT SAID", "SUEZ", 85, 100}, Pair{"SUEZ CANAL", "PORT SAID", 40, 55},
                    Pair{"VANCOUVER", "YOKOHAMA", 4150, 4450}, Pair{"TEMA", "LOME", 70, 110},
                    // round Sinai, not across it; inside a gulf the network does not enter
                    Pair{"AQABA", "SUEZ", 260, 330}, Pair{"KANDLA", "MUNDRA", 20, 50}}) {
@@ -307,6 +309,49 @@ TEST_F(SeededDirectory, RunningCostLinesAddUpToTheDailyCost) {
         EXPECT_NEAR(totals[v.at("shipname")] / 30, number(v.at("vescostqty")), 0.005) << v.at("shipname");
         EXPECT_GT(number(v.at("sl1")), 0);
         EXPECT_GT(number(v.at("cl1")), 0);
+    }
+}
+
+// The typical ships carry the particulars of their class as published for benchmark
+// vessels (deadweight, speeds and consumptions at sea and in port, running cost): a slip
+// of a digit in a vessel's row prices every voyage on it wrongly.
+TEST_F(SeededDirectory, VesselsCarryTheParticularsOfTheirClass) {
+    struct Band {
+        double low, high;
+    };
+    struct Class {
+        const char* ship;
+        Band dwt, laden_kn, laden_t, ballast_kn, ballast_t, port_t, cost;
+    };
+    const std::vector<Class> classes = {
+        {"HANDYSIZE 38", {28000, 40000}, {13, 14.5}, {22, 25}, {13.5, 14.5}, {20, 22}, {2.5, 5}, {4500, 5500}},
+        {"SUPRAMAX 58", {56000, 64000}, {13.5, 14.5}, {29, 33}, {13.5, 14.5}, {25, 32}, {3, 5}, {5000, 6000}},
+        {"PANAMAX 76", {74000, 83000}, {11.5, 14}, {22, 33}, {13, 14.5}, {24, 31}, {3, 4}, {5500, 6500}},
+        {"KAMSARMAX 82", {76000, 83000}, {11.5, 14}, {22, 33}, {13, 14.5}, {24, 31}, {3, 4}, {5500, 6500}},
+        {"CAPESIZE 180", {170000, 185000}, {12, 14}, {36, 52}, {12, 14.5}, {34, 44}, {4, 5}, {5600, 7000}},
+    };
+    std::map<std::string, Row> vessels;
+    for (const auto& v : rows("VESSEL")) vessels[v.at("shipname")] = v;
+    for (const auto& c : classes) {
+        ASSERT_TRUE(vessels.count(c.ship)) << c.ship;
+        const Row& v = vessels[c.ship];
+        struct Check {
+            const char* field;
+            Band band;
+        };
+        for (Check k : {Check{"dwt", c.dwt}, Check{"sl1", c.laden_kn}, Check{"cl1", c.laden_t},
+                        Check{"sb1", c.ballast_kn}, Check{"cb1", c.ballast_t}, Check{"conprt1", c.port_t},
+                        Check{"vescostqty", c.cost}}) {
+            EXPECT_GE(number(v.at(k.field)), k.band.low) << c.ship << " " << k.field;
+            EXPECT_LE(number(v.at(k.field)), k.band.high) << c.ship << " " << k.field;
+        }
+    }
+    // Every ship: the deadweight all told above the cargo capacity, the second fuel a
+    // gasoil grade burnt at a fraction of a tonne a day at sea.
+    for (const auto& [name, v] : vessels) {
+        EXPECT_GT(number(v.at("dwt")), number(v.at("dwcc"))) << name;
+        EXPECT_LT(number(v.at("cl2")), 1) << name;
+        EXPECT_TRUE(v.at("bunktyp2") == "LSMGO" || v.at("bunktyp2") == "MGO" || v.at("bunktyp2") == "MDO") << name;
     }
 }
 

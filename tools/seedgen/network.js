@@ -149,6 +149,32 @@ const INLETS = [
     [[-54.0, 47.75], [-54.2, 47.2], [-54.3, 46.8]],
 ];
 
+// The network draws the Suez Canal as two straight lines across the land west of it, from
+// an anchorage some 25 miles north of Port Said to 31 N, 32.17 E and on to the Gulf of
+// Suez: Port Said to Suez came out at 140 miles, and every route from Port Said ran north
+// first. These lines are replaced by the canal's own course, from the Port Said approach
+// vertex of the network by El Qantara, Lake Timsah and the Bitter Lakes to Port Tewfik and
+// the Gulf of Suez vertex.
+const SUEZ_CANAL_LINE = [
+    [32.387159158925726, 31.298117166705183], [32.31, 31.24], [32.315, 30.85], [32.31, 30.72], [32.285, 30.58],
+    [32.33, 30.45], [32.36, 30.38], [32.43, 30.28], [32.5, 30.17], [32.565, 30.02], [32.565, 29.93],
+    [32.55, 29.84], [32.6, 29.7],
+];
+const SUEZ_OLD_VERTICES = [[32.1667, 31], [32.1667, 30.95]];
+
+function replaceSuezCanal(marnet) {
+    const old = (c) => SUEZ_OLD_VERTICES.some((o) => Math.abs(c[0] - o[0]) < 1e-6 && Math.abs(c[1] - o[1]) < 1e-6);
+    const kept = [];
+    for (const f of marnet.features) {
+        const cs = f.geometry.coordinates.filter((c) => !old(c));
+        if (cs.length === f.geometry.coordinates.length) kept.push(f);
+        else if (cs.length >= 2) kept.push(line(cs));
+    }
+    if (kept.length === marnet.features.length) throw new Error('the network no longer holds the Suez Canal lines');
+    marnet.features = kept;
+    marnet.features.push(line(SUEZ_CANAL_LINE));
+}
+
 // A lane's bend within this distance of a line of the network is joined to it: lanes cross
 // lines without sharing a vertex, and a port on such a line would not reach the lane.
 const JOIN_KM = 15;
@@ -294,6 +320,7 @@ class Network {
         this.open = loadFresh((m) => {
             joinAntimeridian(m);
             addLanes(m);
+            replaceSuezCanal(m);
             dropIslands(m);
             addCoastalLanes(m);
             return insertFeet(m, positions);
@@ -301,6 +328,7 @@ class Network {
         this.kiel = loadFresh((m) => {
             joinAntimeridian(m);
             addLanes(m);
+            replaceSuezCanal(m);
             m.features.push(line(KIEL_CANAL_LINE));
             dropIslands(m);
             addCoastalLanes(m);
