@@ -236,6 +236,11 @@ private slots:
         QTest::keyClicks(window.field("spr_rek"), "nbk");
         QCOMPARE(window.field("spr_rek")->text(), QString("NBK"));
         window.pages()->setCurrentIndex(3);
+        for (int level : {app::level_function, app::level_admin, app::level_extension}) {
+            QLineEdit* field = window.password_field(level);
+            QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(QString(10, QChar('W'))),
+                     "a password field has room for its ten characters");
+        }
         window.access_list()->setCurrentRow(1);
         window.findChild<QPushButton*>("Level2")->click();
         QVERIFY(window.access_list()->item(1)->text().endsWith("A"));

@@ -162,6 +162,8 @@ QWidget* admin::access_page() {
         edit->setObjectName(QString("Password%1").arg(level));
         edit->setMaxLength(static_cast<int>(password_width));
         edit->setEchoMode(QLineEdit::Password);
+        // Room for all ten characters: the row's label and button would squeeze it otherwise.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(int(password_width) + 2, QChar('W'))));
         upper_as_typed(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, level, edit] {
             model_.type_password(level, edit->text().toStdString());

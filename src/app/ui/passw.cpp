@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,10 +33,13 @@ passw::passw(int level, std::string stored, QWidget* parent)
     setMinimumWidth(360);
     refusal_timer_->setSingleShot(true);
     connect(refusal_timer_, &QTimer::timeout, this, [this] { done(QDialog::Rejected); });
-    if (parent) {
-        adjustSize();
-        move(parent->geometry().center() - rect().center());
-    }
+}
+
+void passw::showEvent(QShowEvent* event) {
+    // Centred where the main window is when the question comes up: at start the window
+    // manager may only just have placed it.
+    if (QWidget* over = parentWidget()) move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    QDialog::showEvent(event);
 }
 
 void passw::check() {
