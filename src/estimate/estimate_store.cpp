@@ -202,6 +202,7 @@ EstimateStore::Claim EstimateStore::claim_header(engine::Table& headers, const s
         if (again && !*again) {
             if (!make) return Claim::absent;
             st = headers.append_blank();
+            if (st) st = headers.lock_record();
             if (st) st = headers.replace_raw(kCodeField, code);
         }
         (void)headers.unlock();
