@@ -260,6 +260,8 @@ private slots:
             app::passw window(level, stored, k->main_window());
             QTimer::singleShot(0, this, [&] {
                 QCOMPARE(QApplication::activeModalWidget(), &window);
+                QVERIFY((window.frameGeometry().center() - k->main_window()->frameGeometry().center())
+                            .manhattanLength() <= 4);  // centred on the main window
                 QCOMPARE(k->otoolbar(), nullptr);
                 QVERIFY(!k->close_allowed());
                 QVERIFY(!k->main_window()->close());

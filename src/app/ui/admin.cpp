@@ -15,6 +15,7 @@
 
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
+#include "app/ui/mainframe.h"
 
 namespace app {
 
@@ -238,5 +239,10 @@ void admin::ex_admin(bool save) {
 }
 
 void admin::reject() {}
+
+void admin::showEvent(QShowEvent* event) {
+    centre_over(this, parentWidget());
+    QDialog::showEvent(event);
+}
 
 }  // namespace app

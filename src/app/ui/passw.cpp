@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/passwords.h"
+#include "app/ui/mainframe.h"
 
 namespace app {
 
@@ -36,9 +37,7 @@ passw::passw(int level, std::string stored, QWidget* parent)
 }
 
 void passw::showEvent(QShowEvent* event) {
-    // Centred where the main window is when the question comes up: at start the window
-    // manager may only just have placed it.
-    if (QWidget* over = parentWidget()) move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    centre_over(this, parentWidget());
     QDialog::showEvent(event);
 }
 
