@@ -1,8 +1,6 @@
 #include "estimate/estimate_store.h"
 
-#include <chrono>
-#include <ctime>
-
+#include "calc/datetime.h"
 #include "calc/numbers.h"
 #include "data/access.h"
 #include "data/layouts.h"
@@ -20,17 +18,6 @@ constexpr const char* kNameTag = "name_est";
 // Seconds a seat waits for the headers table's header lock, which any seat holds only for
 // a look, an append, or the removal of an estimate's lines.
 constexpr double kHeaderWait = 30;
-
-int system_year() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return local.tm_year + 1900;
-}
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -65,12 +52,9 @@ EstimateStore::EstimateStore(CurrentEstimate& estimate, TableSource& tables, Est
     : est_(estimate), tables_(tables), picker_(picker), new_name_(std::move(new_name)),
       ui_(*estimate.context().ui) {
     cur_year = [this] {
-        if (est_.context().today) {
-            int y = 0, m = 0, d = 0;
-            est_.context().today().to_ymd(y, m, d);
-            return y;
-        }
-        return system_year();
+        int y = 0, m = 0, d = 0;
+        (est_.context().today ? est_.context().today() : calc::today()).to_ymd(y, m, d);
+        return y;
     };
 }
 
@@ -218,6 +202,7 @@ EstimateStore::Claim EstimateStore::claim_header(engine::Table& headers, const s
         if (again && !*again) {
             if (!make) return Claim::absent;
             st = headers.append_blank();
+            if (st) st = headers.lock_record();
             if (st) st = headers.replace_raw(kCodeField, code);
         }
         (void)headers.unlock();

@@ -8,8 +8,10 @@
 // one seat writes an estimate's route points and cargoes (or deletes them) it keeps the
 // lock of the estimate's header record, so two seats saving the same estimate take turns:
 // the stored estimate is always the whole of one seat's save, never a mix with records
-// doubled or missing. Deleting packs each table once it can have it to itself; until then
-// the deleted records are invisible to every read.
+// doubled or missing. A header that is missing (another seat deleted the estimate) is
+// made again, or found missing by a delete, under the table's header lock, so that one
+// code never gets two headers. Deleting packs each table once it can have it to itself;
+// until then the deleted records are invisible to every read.
 
 #include <functional>
 #include <string>

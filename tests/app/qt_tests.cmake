@@ -30,3 +30,9 @@ if(TARGET kovran_session AND TARGET kovran_datatool)
     add_test(NAME tst_startup_process COMMAND tst_startup_process)
     set_tests_properties(tst_startup_process PROPERTIES TIMEOUT 120)
 endif()
+
+# The installation as `cmake --install` lays it out, installed twice.
+if(TARGET kovran-data)
+    add_test(NAME tst_install COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_install.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(tst_install PROPERTIES TIMEOUT 120)
+endif()

@@ -7,8 +7,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/core/admin_model.h"
@@ -17,6 +19,7 @@
 #include "app/ui/admin.h"
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/passw.h"
 #include "fake_interaction.h"
 #include "installation.h"
 
@@ -45,7 +48,8 @@ class TestKovran : public QObject {
     std::vector<std::string> calls;
     QStringList help_opened;
 
-    void make(bool register_stand_ins = true) {
+    // `ask` stands for the password window; without it the real one asks.
+    void make(std::function<bool(int level, const std::string& stored)> ask = nullptr) {
         ui = std::make_unique<FakeInteraction>();
         loop_ended = ended_at_once = 0;
         calls.clear();
@@ -57,11 +61,11 @@ class TestKovran : public QObject {
         setup.end_loop = [this] { ++loop_ended; };
         setup.end_at_once = [this] { ++ended_at_once; };
         setup.open_help = [this](const QString& path) { help_opened << path; };
+        setup.ask_password = std::move(ask);
         k = std::make_unique<app::kovran>(std::move(setup));
         k->estimate_ops.create_tmpdbf = [this] { calls.push_back("create_tmpdbf"); return true; };
         k->estimate_ops.new_voy = [this](bool ask) { calls.push_back(ask ? "new_voy ask" : "new_voy"); };
         k->estimate_ops.upgrade_tables = [this] { calls.push_back("upgrade_tables"); };
-        if (!register_stand_ins) return;
         for (const char* name : {"ves_d", "car_ld", "route_t", "ref_list", "results"})
             k->register_window(name, {[n = QString(name)](app::kovran&, const QString&) { return stand_in(n); }, false});
     }
@@ -209,18 +213,11 @@ private slots:
             s.set_level("spr_p_adm", app::level_admin);
             s.set_text("spr_passw", "BOSS");
         });
-        ui = std::make_unique<FakeInteraction>();
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = ui.get();
-        setup.end_loop = [] {};
         std::vector<int> asked;
-        setup.ask_password = [&](int level, const std::string& stored) {
+        make([&](int level, const std::string& stored) {
             asked.push_back(level);
             return app::password_matches(stored, "WRONG");
-        };
-        k = std::make_unique<app::kovran>(std::move(setup));
+        });
         QVERIFY(k->start());
         QCOMPARE(QString::fromStdString(k->dosinglform("admin")), QString("OPEN"));
         QCOMPARE(asked, std::vector<int>{app::level_admin});
@@ -232,31 +229,149 @@ private slots:
             s.set_level("spr_p_brinmoor", app::level_function);
             s.set_text("spr_analis", "OPEN UP");
         });
-        ui = std::make_unique<FakeInteraction>();
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = ui.get();
         int tries = 0;
-        setup.ask_password = [&](int level, const std::string& stored) {
+        make([&](int level, const std::string& stored) {
             tries += level == app::level_function ? 1 : 100;
             return app::password_matches(stored, "open");  // wrong
-        };
-        int ended = 0;
-        setup.end_at_once = [&] { ++ended; };
-        k = std::make_unique<app::kovran>(std::move(setup));
+        });
         bool tables = false;
         k->estimate_ops.create_tmpdbf = [&] { return tables = true; };
-        k->register_window("ves_d", {[](app::kovran&, const QString&) { return stand_in("ves_d"); }, false});
         QVERIFY(!k->start());
         QCOMPARE(tries, 3);
-        QCOMPARE(ended, 1);
+        QCOMPARE(ended_at_once, 1);
         QVERIFY(!k->shutdown_handler_set());
         QCOMPARE(k->otoolbar(), nullptr);
+        QVERIFY(!k->main_window()->menuBar()->isVisible());
+        QCOMPARE(loop_ended, 0);
         QVERIFY(!k->main_window()->area()->banner.visible);
         QVERIFY(area()->subWindowList().isEmpty());
         QVERIFY(!tables);
         QVERIFY(ui->messages.empty());
+    }
+
+    // Before the toolbar exists the start password window can only forbid the close box.
+    void start_password_window_forbids_closing_the_main_window() {
+        inst->change_settings([](app::Settings& s) {
+            s.set_level("spr_p_brinmoor", app::level_admin);
+            s.set_text("spr_passw", "BOSS");
+        });
+        bool checked = false;
+        make([&](int level, const std::string& stored) {
+            app::passw window(level, stored, k->main_window());
+            QTimer::singleShot(0, this, [&] {
+                QCOMPARE(QApplication::activeModalWidget(), &window);
+                QVERIFY((window.frameGeometry().center() - k->main_window()->frameGeometry().center())
+                            .manhattanLength() <= 4);  // centred on the main window
+                QCOMPARE(k->otoolbar(), nullptr);
+                QVERIFY(!k->close_allowed());
+                QVERIFY(!k->main_window()->close());
+                QVERIFY(ui->messages.empty());  // no quit question either
+                QTest::keyClicks(window.field(), "boss");
+                QTest::keyClick(window.field(), Qt::Key_Return);
+                checked = true;
+            });
+            window.exec();
+            return window.granted();
+        });
+        QVERIFY(k->start());
+        QVERIFY(checked);
+        QVERIFY(k->close_allowed());
+        for (QAction* a : k->otoolbar()->actions()) QVERIFY(a->isEnabled());
+        QCOMPARE(area()->subWindowList().size(), 3);
+    }
+
+    // The menu bars and toolbar buttons as the program's tables of commands give them.
+    void menu_bars_carry_prompt_key_picture_and_state() {
+        make();
+        QVERIFY(k->start());
+        struct Bar {
+            const char* prompt;
+            const char* key;
+            const char* picture;
+            bool enabled;
+        };
+        const Bar bars[] = {
+            {"New", "", "new16.bmp", false},          {"Open ...", "", "open16.bmp", false},
+            {"Save", "", "save16.bmp", false},        {"Save As ...", "", "save_a16.bmp", false},
+            {"Delete ...", "", "delete16.bmp", false}, {"Preview", "", "previe16.bmp", true},
+            {"Print", "", "print16.bmp", true},       {"Exit", "Ctrl+Q", "exit_s16.bmp", true},
+            {"Route", "", "route16.bmp", true},       {"Cargo & L/D Ports", "", "cargo16.bmp", true},
+            {"Vessel", "", "ship16.bmp", true},       {"Voyage Currency Rates", "", "curren16.bmp", true},
+            {"Results", "", "result16.bmp", true},    {"FreightRate<->T/CH Equiv", "", "tch_fr16.bmp", true},
+            {"Distances Route", "", "dist16.bmp", true}, {"Distances New", "", "dis_ne16.bmp", true},
+            {"Vessel's Running Cost", "", "run16.bmp", true}, {"Port Expenses", "", "expens16.bmp", true},
+            {"Currency Rates", "", "curren16.bmp", true}, {"Credit", "", "money16.bmp", true},
+            {"Options", "", "option16.bmp", true},    {"References List", "", "ref_li16.bmp", true},
+        };
+        std::map<std::string, std::string> pictures;
+        for (const auto& pad : app::main_est())
+            for (const auto& bar : pad.bars) pictures[bar.prompt] = bar.picture;
+        for (const auto& b : bars) {
+            QAction* a = k->menu_action(b.prompt);
+            QVERIFY2(a, b.prompt);
+            QCOMPARE(a->text(), QString(b.prompt));
+            QCOMPARE(a->shortcut(), QKeySequence(QString(b.key)));
+            QCOMPARE(a->isEnabled(), b.enabled);
+            QCOMPARE(QString::fromStdString(pictures[b.prompt]), QString(b.picture));
+            QVERIFY2(std::filesystem::exists(inst->t.sub("PICT/") + b.picture), b.picture);
+            QVERIFY(!a->icon().isNull());
+        }
+        QStringList voyage;
+        for (QAction* a : k->main_window()->menuBar()->actions().first()->menu()->actions())
+            voyage << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(voyage, (QStringList{"New", "Open ...", "Save", "Save As ...", "-", "Delete ...", "-", "Preview",
+                                      "Print", "-", "Exit"}));
+    }
+
+    void toolbar_buttons_carry_tooltip_and_pictures() {
+        make();
+        QVERIFY(k->start());
+        struct Button {
+            const char* tooltip;
+            const char* picture;
+            const char* disabled;
+        };
+        const Button buttons[] = {
+            {"Open Voyage Details", "open.bmp", "open_ds.bmp"}, {"Save As ...", "save.bmp", "save_ds.bmp"},
+            {"Print", "print1.bmp", "pr_ds.bmp"},               {"Preview", "prev1.bmp", "prev1_ds.bmp"},
+            {"Cargo & LD Ports", "cargo.bmp", "cargo_ds.bmp"},  {"Route", "route.bmp", "route_ds.bmp"},
+            {"Vessel Details", "vessel.bmp", "ves_ds.bmp"},     {"RESULTS", "results.bmp", "resul_ds.bmp"},
+            {"T/ CH Equiv <> Freight Rate", "tch_frt.bmp", "tch_ds.bmp"},
+            {"Voyages Currency Rates", "cur_voy.bmp", ""},      {"Distances", "dist.bmp", "dist_ds.bmp"},
+            {"CurrenciesRates", "currency.bmp", "cur_ds.bmp"},  {"PortExpenses", "disb.bmp", "disb_ds.bmp"},
+            {"Exit", "exit_sm.bmp", "exit_ds.bmp"},             {"References List", "ref_list.bmp", "ref_ds.bmp"},
+            {"Credit", "bank.bmp", "bank_ds.bmp"},              {"Vessel's Running Cost", "run.bmp", "run_ds.bmp"},
+        };
+        std::vector<const app::ToolButton*> table;
+        for (const auto& b : app::toolest())
+            if (!b.separator()) table.push_back(&b);
+        QList<QAction*> actions;
+        for (QAction* a : k->otoolbar()->actions())
+            if (!a->isSeparator()) actions << a;
+        QCOMPARE(actions.size(), int(std::size(buttons)));
+        QCOMPARE(table.size(), std::size(buttons));
+        auto image = [](const QIcon& icon, QIcon::Mode mode) { return icon.pixmap(32, 32, mode).toImage(); };
+        auto file = [this](const std::string& name) { return QIcon(QString::fromStdString(inst->t.sub("PICT/" + name))); };
+        for (size_t i = 0; i < std::size(buttons); ++i) {
+            const auto& b = buttons[i];
+            QCOMPARE(actions[int(i)]->toolTip(), QString(b.tooltip));
+            QCOMPARE(QString::fromStdString(table[i]->picture), QString(b.picture));
+            QCOMPARE(QString::fromStdString(table[i]->disabled_picture), QString(b.disabled));
+            // The pictures on the button are the files of the pictures directory.
+            const QIcon shown = actions[int(i)]->icon();
+            QCOMPARE(image(shown, QIcon::Normal), image(file(b.picture), QIcon::Normal));
+            if (*b.disabled)
+                QCOMPARE(image(shown, QIcon::Disabled), image(file(b.disabled), QIcon::Normal));
+        }
+        // RESULTS shows its own picture while it is held down.
+        auto* results = qobject_cast<QToolButton*>(k->otoolbar()->widgetForAction(k->toolbar_action("ComRes")));
+        QVERIFY(results);
+        const QImage pressed = image(file("results1.bmp"), QIcon::Normal);
+        QVERIFY(pressed != image(results->icon(), QIcon::Normal));
+        QTest::mousePress(results, Qt::LeftButton);
+        QCOMPARE(image(results->icon(), QIcon::Normal), pressed);
+        QTest::mouseRelease(results, Qt::LeftButton);
+        QCOMPARE(image(results->icon(), QIcon::Normal), image(file("results.bmp"), QIcon::Normal));
     }
 
     void exit_from_the_menu_asks_nothing() {

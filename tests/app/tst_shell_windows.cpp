@@ -1,10 +1,12 @@
 // The password window and the Options window as a person uses them (offscreen Qt).
+#include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -91,6 +93,56 @@ private slots:
         QTest::keyClick(&target, Qt::Key_Escape);
         QCOMPARE(ui.last_key(), data::Key::esc);
         QCOMPARE(ui.last_key(), data::Key::none);  // told once
+    }
+
+    // While an operation waits (a table another seat holds) or looks for Esc, the program
+    // runs its event loop inside that operation: Exit's shortcut, a click or the close box
+    // must not start anything there.
+    void a_wait_lets_no_command_run_inside_the_operation_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("waiting notice") << "wait_notice";
+        QTest::newRow("waiting for a key") << "wait_key";
+        QTest::newRow("looking for Esc") << "last_key";
+    }
+    void a_wait_lets_no_command_run_inside_the_operation() {
+        QFETCH(QString, how);
+        QMainWindow main;
+        int exits = 0, clicks = 0;
+        QAction* exit = main.addAction("Exit");
+        exit->setShortcut(QKeySequence("Ctrl+Q"));
+        exit->setShortcutContext(Qt::ApplicationShortcut);
+        connect(exit, &QAction::triggered, this, [&] { ++exits; });
+        auto* button = new QPushButton("Open", &main);
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        main.setCentralWidget(button);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        app::QtInteraction ui;
+        ui.set_parent_window(&main);
+        bool close_refused = false;
+        // For last_key the timer stands for input that arrives while the operation works: it
+        // is due when the operation looks for a key.
+        QTimer::singleShot(how == "last_key" ? 0 : 20, this, [&] {
+            QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+            QTest::mouseClick(button, Qt::LeftButton);
+            close_refused = !main.close();
+            QTest::keyClick(&main, Qt::Key_Escape);
+        });
+        data::Key got = data::Key::none;
+        if (how == "wait_notice") got = ui.wait_notice("Waiting ...", 5);
+        else if (how == "wait_key") got = ui.wait_key(5);
+        else got = ui.last_key();
+        QCOMPARE(exits, 0);
+        QCOMPARE(clicks, 0);
+        QVERIFY(close_refused);
+        QVERIFY(main.isVisible());
+        QVERIFY(got != data::Key::none);
+        // Once the operation is over the same commands work again.
+        QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(exits, 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
     }
 
     void number_prompt_returns_the_number_and_how_it_closed() {
@@ -184,6 +236,11 @@ private slots:
         QTest::keyClicks(window.field("spr_rek"), "nbk");
         QCOMPARE(window.field("spr_rek")->text(), QString("NBK"));
         window.pages()->setCurrentIndex(3);
+        for (int level : {app::level_function, app::level_admin, app::level_extension}) {
+            QLineEdit* field = window.password_field(level);
+            QVERIFY2(field->width() >= field->fontMetrics().horizontalAdvance(QString(10, QChar('W'))),
+                     "a password field has room for its ten characters");
+        }
         window.access_list()->setCurrentRow(1);
         window.findChild<QPushButton*>("Level2")->click();
         QVERIFY(window.access_list()->item(1)->text().endsWith("A"));

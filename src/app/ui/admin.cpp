@@ -15,6 +15,7 @@
 
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
+#include "app/ui/mainframe.h"
 
 namespace app {
 
@@ -162,6 +163,8 @@ QWidget* admin::access_page() {
         edit->setObjectName(QString("Password%1").arg(level));
         edit->setMaxLength(static_cast<int>(password_width));
         edit->setEchoMode(QLineEdit::Password);
+        // Room for all ten characters: the row's label and button would squeeze it otherwise.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(int(password_width) + 2, QChar('W'))));
         upper_as_typed(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, level, edit] {
             model_.type_password(level, edit->text().toStdString());
@@ -236,5 +239,10 @@ void admin::ex_admin(bool save) {
 }
 
 void admin::reject() {}
+
+void admin::showEvent(QShowEvent* event) {
+    centre_over(this, parentWidget());
+    QDialog::showEvent(event);
+}
 
 }  // namespace app

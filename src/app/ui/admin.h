@@ -34,6 +34,7 @@ public:
 
 protected:
     void reject() override;  // Esc does not leave the window: only its buttons do
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* program_page();

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include "app/core/admin_model.h"
@@ -162,12 +163,18 @@ void kovran::shownavtoolbar() {
                 otoolbar_->addSeparator();
                 continue;
             }
-            QAction* a = otoolbar_->addAction(picture(button.picture, button.disabled_picture, button.pressed_picture),
-                                              q(button.tooltip));
+            QAction* a = otoolbar_->addAction(picture(button.picture, button.disabled_picture), q(button.tooltip));
             a->setObjectName(q(button.name));
             a->setToolTip(q(button.tooltip));
             connect(a, &QAction::triggered, this, [this, cmd = button.command] { run(cmd); });
             toolbar_actions_[button.name] = a;
+            if (!button.pressed_picture.empty())
+                if (auto* tool = qobject_cast<QToolButton*>(otoolbar_->widgetForAction(a))) {
+                    // The button shows its own picture while it is held down.
+                    const QIcon pressed = picture(button.pressed_picture, button.disabled_picture);
+                    connect(tool, &QToolButton::pressed, tool, [tool, pressed] { tool->setIcon(pressed); });
+                    connect(tool, &QToolButton::released, tool, [tool, a] { tool->setIcon(a->icon()); });
+                }
         }
         main_->addToolBar(Qt::TopToolBarArea, otoolbar_);
         otoolbar_->show();
@@ -421,8 +428,7 @@ void kovran::refresh_win(const std::string& what) {
     if (estimate_ops.refresh_win) estimate_ops.refresh_win(what);
 }
 
-QIcon kovran::picture(const std::string& file, const std::string& disabled_file,
-                      const std::string& pressed_file) const {
+QIcon kovran::picture(const std::string& file, const std::string& disabled_file) const {
     const std::string dir = trim(settings_.text("spr_pict"));
     const std::string path = join_path(dir, file);
     QIcon icon;
@@ -437,8 +443,6 @@ QIcon kovran::picture(const std::string& file, const std::string& disabled_file,
     }
     if (!disabled_file.empty() && file_exists(join_path(dir, disabled_file)))
         icon.addFile(q(join_path(dir, disabled_file)), {}, QIcon::Disabled);
-    if (!pressed_file.empty() && file_exists(join_path(dir, pressed_file)))
-        icon.addFile(q(join_path(dir, pressed_file)), {}, QIcon::Active);
     return icon;
 }
 

@@ -139,8 +139,7 @@ public:
     void open_options();
 
     // A picture from the pictures directory, or a standard icon when the file is missing.
-    QIcon picture(const std::string& file, const std::string& disabled_file = "",
-                  const std::string& pressed_file = "") const;
+    QIcon picture(const std::string& file, const std::string& disabled_file = "") const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -65,4 +65,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void centre_over(QWidget* window, const QWidget* over) {
+    if (!over) return;
+    window->move(over->frameGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
 }  // namespace app

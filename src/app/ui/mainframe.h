@@ -52,4 +52,8 @@ private:
     MainArea* area_;
 };
 
+// Puts a window over the middle of another one where that one is now: at start the window
+// manager may only just have placed the main window when the first question comes up.
+void centre_over(QWidget* window, const QWidget* over);
+
 }  // namespace app

@@ -2,10 +2,12 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/passwords.h"
+#include "app/ui/mainframe.h"
 
 namespace app {
 
@@ -32,10 +34,11 @@ passw::passw(int level, std::string stored, QWidget* parent)
     setMinimumWidth(360);
     refusal_timer_->setSingleShot(true);
     connect(refusal_timer_, &QTimer::timeout, this, [this] { done(QDialog::Rejected); });
-    if (parent) {
-        adjustSize();
-        move(parent->geometry().center() - rect().center());
-    }
+}
+
+void passw::showEvent(QShowEvent* event) {
+    centre_over(this, parentWidget());
+    QDialog::showEvent(event);
 }
 
 void passw::check() {

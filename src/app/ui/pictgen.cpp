@@ -1,6 +1,7 @@
 // Draws the program's pictures (menu bars, toolbar buttons with their disabled forms,
 // "exit_sm.bmp", "logo.jpg") into a directory: `kovran-pictures DIR`.
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -168,11 +169,13 @@ void draw_glyph(QPainter& p, const QString& glyph, const QColor& c, double s) {
     }
 }
 
-QImage draw(const QString& name, int size, bool disabled) {
+// A pressed picture: the same glyph pushed in, on a darker ground.
+QImage draw(const QString& name, int size, bool disabled, bool pressed = false) {
     QImage img(size, size, QImage::Format_RGB32);
-    img.fill(QColor(0xec, 0xec, 0xec));
+    img.fill(pressed ? QColor(0xc4, 0xc9, 0xd0) : QColor(0xec, 0xec, 0xec));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    if (pressed) p.translate(1, 1);
     const Look& l = look_of(name);
     draw_glyph(p, l.glyph, l.colour, size);
     p.end();
@@ -215,6 +218,8 @@ QImage draw_logo() {
     QFont f("DejaVu Sans");
     f.setPixelSize(20);
     f.setBold(true);
+    // The name fits beside the rose in whatever face the system gives for it.
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance("KOVRAN") > 84) f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     p.setPen(QColor(0xf4, 0xf1, 0xe4));
     p.drawText(QRectF(90, 30, 88, 26), Qt::AlignLeft | Qt::AlignVCenter, "KOVRAN");
@@ -245,7 +250,9 @@ int main(int argc, char* argv[]) {
             // Menu pictures end in "16"; toolbar pictures are larger.
             const bool small = name.contains("16.");
             const bool disabled = name.contains("_ds.");
-            ok = draw(name, small ? 16 : 32, disabled).save(dir.filePath(name), "BMP");
+            bool pressed = false;
+            for (const auto& b : app::toolest()) pressed = pressed || b.pressed_picture == file;
+            ok = draw(name, small ? 16 : 32, disabled, pressed).save(dir.filePath(name), "BMP");
         }
         if (!ok) {
             std::fprintf(stderr, "kovran-pictures: cannot write %s\n", qPrintable(dir.filePath(name)));

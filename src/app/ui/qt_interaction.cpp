@@ -36,13 +36,33 @@ bool QtInteraction::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const data::Key k = key->key() == Qt::Key_Escape ? data::Key::esc : data::Key::other;
         last_key_ = k;
-        if (waiting_) {
-            waited_key_ = k;
-            return true;  // the key ends the wait and goes nowhere else
-        }
-    } else if (event->type() == QEvent::MouseButtonPress && waiting_) {
-        waited_key_ = data::Key::other;
+        if (waiting_) waited_key_ = k;
+        // The key ends the wait, or is seen by the operation that asks for it, and goes
+        // nowhere else.
+        if (busy_ > 0) return true;
+        return QObject::eventFilter(watched, event);
+    }
+    if (busy_ == 0) return QObject::eventFilter(watched, event);
+    // An operation is under way and only looks for a key: no shortcut, click or close
+    // may start another command (Exit would take the working tables from under it).
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        event->accept();  // the key arrives as a key press instead of firing a shortcut
         return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (waiting_) waited_key_ = data::Key::other;
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        return true;
+    case QEvent::Close:
+        if (watched == parent_window_.data()) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -95,6 +115,7 @@ void QtInteraction::show_notice(const std::string& text) {
     notice_->show();
     notice_->raise();
     // Painted now: the program goes on working while the notice stays up.
+    Busy busy(*this);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -104,6 +125,7 @@ void QtInteraction::clear_notice() {
 
 data::Key QtInteraction::wait_for_key(double seconds) {
     waited_key_ = data::Key::none;
+    Busy busy(*this);
     waiting_ = true;
     QEventLoop loop;
     QTimer poll;
@@ -128,7 +150,10 @@ data::Key QtInteraction::wait_notice(const std::string& text, double timeout_sec
 data::Key QtInteraction::wait_key(double seconds) { return wait_for_key(seconds < 0 ? 0 : seconds); }
 
 data::Key QtInteraction::last_key() {
-    QApplication::processEvents();
+    {
+        Busy busy(*this);
+        QApplication::processEvents();
+    }
     const data::Key k = last_key_;
     last_key_ = data::Key::none;
     return k;

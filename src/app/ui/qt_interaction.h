@@ -39,12 +39,19 @@ protected:
 
 private:
     data::Key wait_for_key(double seconds);
+    // While the program runs the event loop itself in the middle of an operation.
+    struct Busy {
+        explicit Busy(QtInteraction& ui) : ui_(ui) { ++ui_.busy_; }
+        ~Busy() { --ui_.busy_; }
+        QtInteraction& ui_;
+    };
 
     QPointer<QWidget> parent_window_;
     QPointer<QLabel> notice_;
     data::Key last_key_ = data::Key::none;
     data::Key waited_key_ = data::Key::none;
     bool waiting_ = false;
+    int busy_ = 0;
     std::function<void()> before_end_;
 };
 
