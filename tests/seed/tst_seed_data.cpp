@@ -274,6 +274,8 @@ TEST_F(SeededDirectory, DistancesAreFoundBothWays) {
                    Pair{"GIBRALTAR", "PORT SAID", 1850, 2000}, Pair{"SUEZ CANAL", "KOPER", 1250, 1450},
                    // through the canal, not out to an anchorage north of Port Said first
                    Pair{"PORT SAID", "SUEZ", 85, 100}, Pair{"SUEZ CANAL", "PORT SAID", 40, 55},
+                   // neighbours along a coast the network keeps far out from
+                   Pair{"FUJAIRAH", "KHOR FAKKAN", 10, 30}, Pair{"GDANSK", "GDYNIA", 5, 20},
                    Pair{"VANCOUVER", "YOKOHAMA", 4150, 4450}, Pair{"TEMA", "LOME", 70, 110},
                    // round Sinai, not across it; inside a gulf the network does not enter
                    Pair{"AQABA", "SUEZ", 260, 330}, Pair{"KANDLA", "MUNDRA", 20, 50}}) {

@@ -131,6 +131,15 @@ const COASTAL_LANES = [
     [[-48.25, -25.65], [-48.4, -26.2]],
     // Jingtang - Qinhuangdao
     [[119.15, 39.1], [119.6, 39.45], [119.75, 39.8]],
+    // Gulf of Oman: Khor Fakkan - Fujairah - Sohar (the network's line lies 40 miles out,
+    // Fujairah - Khor Fakkan came out at 89)
+    [[56.45, 25.4], [56.45, 25.15], [56.6, 24.85], [56.78, 24.55]],
+    // Gulf of Thailand: Koh Sichang - Laem Chabang - Map Ta Phut, west of Sattahip
+    [[100.78, 13.2], [100.8, 12.95], [100.85, 12.55], [101.15, 12.55]],
+    // Liberia: Monrovia - Buchanan
+    [[-10.85, 6.35], [-10.45, 6.0], [-10.05, 5.8]],
+    // Gulf of Gdansk: Gdynia - Gdansk, out round the tip of the Hel peninsula
+    [[18.58, 54.54], [18.7, 54.45], [18.9, 54.6], [19.0, 54.75]],
 ];
 
 // Gulfs and bays the network does not enter: a lane from the head of the inlet out to the
