@@ -179,6 +179,14 @@ TEST_F(Catalogue, AMissingFileAsksWhetherToQuit) {
 
     ui.answers = {data::Answer::yes};
     EXPECT_THROW(access.opn_basa("CARGO"), ProgramEnded);
+
+    // A request for the path alone asks the same, and No still gives the path.
+    fs::remove(dir.file("cargo.cdx"));
+    ui.events.clear();
+    ui.answers = {data::Answer::no};
+    EXPECT_EQ(access.opn_basa("?CARGO"), dir.file("cargo.dbf"));
+    EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{dir.file("cargo.dbf") + " Not Found ... Quit ? "}));
+    EXPECT_EQ(open_tables(), 0);
 }
 
 TEST_F(Catalogue, ANameOutsideTheCatalogueIsToldAndOpensNothing) {
