@@ -228,6 +228,8 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         }
         auto missing = missing_tags(t, layout ? layout->tags : std::vector<engine::TagDef>{});
         bool stale = missing.empty() && !t.index_missing() && !tags_agree(t, records);
+        // An index file the engine could not read opens as none at all.
+        const bool unreadable = t.index_missing() && data::file_exists(data::index_file_of(path));
         if (missing.empty() && !stale) {
             out << "ok       " << name << ": " << records << " records\n";
             continue;
@@ -248,8 +250,8 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
             ++problems;
             continue;
         }
-        out << (stale ? "rebuilt  " : "built    ") << name << ": " << records << " records, index "
-            << (stale ? "rebuilt" : "built") << "\n";
+        out << (stale || unreadable ? "rebuilt  " : "built    ") << name << ": " << records << " records, index "
+            << (stale ? "rebuilt" : unreadable ? "damaged, built anew" : "built") << "\n";
     }
     if (problems) err << "kovran-data: " << problems << " problem(s) in " << dir << "\n";
     return problems ? kExitFailed : kExitOk;
