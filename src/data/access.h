@@ -84,7 +84,7 @@ public:
     // --- Counters
     // The next code of a named counter of ACC_INF: 4 raw bytes. Waits for the counter's
     // record like every writer. Ends the program when the counter has run out. "" only
-    // when ACC_INF cannot be written (the person was told).
+    // when ACC_INF is there but cannot be opened or written (the person was told).
     std::string new_name(const std::string& typ_info);
 
     // --- The lock-failure handler, for steps of callers outside the layer. Runs `step`,

@@ -246,7 +246,8 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
     }
 
     if (path_only) {
-        if (entry->primary_tag() && file_exists(path) && !file_exists(index_file_of(path))) {
+        // A missing table file is asked about like any opening (its index is missing too).
+        if (entry->primary_tag() && !file_exists(index_file_of(path))) {
             const std::string high = std::to_string(ws_.highest_free());
             if (nal_ophi(high, path, entry->tags, false, 5, true, "")) (void)ws_.close(std::stoi(high));
         }

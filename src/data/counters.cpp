@@ -62,10 +62,14 @@ std::string TableAccess::new_name(const std::string& typ_info) {
     const std::string path = resolve_file(dir, counters_table().file);
     int area = 0;
     // The counters cannot be done without: the missing-file question comes back after
-    // every No, so the person either restores the file or ends the program.
+    // every No, so the person either restores the file or ends the program. A file that
+    // is there but cannot be used (damaged) would only fail again: the person has been
+    // told, and the caller gets no code rather than a wait that only quitting ends.
     for (;;) {
         area = ws_.highest_free();
+        const bool missing = !file_exists(path);
         if (nal_ophi(std::to_string(area), path, {}, false, 0, false, "")) break;
+        if (!missing) return "";
     }
     AreaCloser closer{ws_, area, ws_.in_use(remembered) ? remembered : 0};
     engine::Table* t = ws_.table(area);

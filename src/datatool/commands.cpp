@@ -121,6 +121,24 @@ bool tags_agree(engine::Table& t, uint32_t records) {
     return true;
 }
 
+// The table that TABLE names, opened shared; nullptr when it is not there or cannot be
+// opened (told on `err`).
+std::unique_ptr<engine::Table> open_named(const std::string& dir, const std::string& table, std::string& path,
+                                          std::ostream& err) {
+    std::string error;
+    path = table_path(dir, table, error);
+    if (path.empty()) {
+        err << "kovran-data: " << error << "\n";
+        return nullptr;
+    }
+    auto opened = open_table(path, false);
+    if (!opened) {
+        err << "kovran-data: " << describe(opened.status()) << "\n";
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
 }  // namespace
 
 void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
@@ -210,6 +228,8 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         }
         auto missing = missing_tags(t, layout ? layout->tags : std::vector<engine::TagDef>{});
         bool stale = missing.empty() && !t.index_missing() && !tags_agree(t, records);
+        // An index file the engine could not read opens as none at all.
+        const bool unreadable = t.index_missing() && data::file_exists(data::index_file_of(path));
         if (missing.empty() && !stale) {
             out << "ok       " << name << ": " << records << " records\n";
             continue;
@@ -230,8 +250,8 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
             ++problems;
             continue;
         }
-        out << (stale ? "rebuilt  " : "built    ") << name << ": " << records << " records, index "
-            << (stale ? "rebuilt" : "built") << "\n";
+        out << (stale || unreadable ? "rebuilt  " : "built    ") << name << ": " << records << " records, index "
+            << (stale ? "rebuilt" : unreadable ? "damaged, built anew" : "built") << "\n";
     }
     if (problems) err << "kovran-data: " << problems << " problem(s) in " << dir << "\n";
     return problems ? kExitFailed : kExitOk;
@@ -279,18 +299,10 @@ int pack(const std::string& dir, const std::string& table, std::ostream& out, st
 }
 
 int export_table(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err) {
-    std::string error;
-    std::string path = table_path(dir, table, error);
-    if (path.empty()) {
-        err << "kovran-data: " << error << "\n";
-        return kExitFailed;
-    }
-    auto opened = open_table(path, false);
-    if (!opened) {
-        err << "kovran-data: " << describe(opened.status()) << "\n";
-        return kExitFailed;
-    }
-    auto& t = **opened;
+    std::string path;
+    auto opened = open_named(dir, table, path, err);
+    if (!opened) return kExitFailed;
+    auto& t = *opened;
     std::vector<std::string> row;
     for (const auto& f : t.fields()) row.push_back(f.name);
     write_csv_row(out, row);
@@ -318,20 +330,13 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
 
 int import_table(const std::string& dir, const std::string& table, std::istream& in, std::ostream& out,
                  std::ostream& err) {
-    std::string error;
-    std::string path = table_path(dir, table, error);
-    if (path.empty()) {
-        err << "kovran-data: " << error << "\n";
-        return kExitFailed;
-    }
-    auto opened = open_table(path, false);
-    if (!opened) {
-        err << "kovran-data: " << describe(opened.status()) << "\n";
-        return kExitFailed;
-    }
-    auto& t = **opened;
+    std::string path;
+    auto opened = open_named(dir, table, path, err);
+    if (!opened) return kExitFailed;
+    auto& t = *opened;
     const std::string name = file_name(path);
 
+    std::string error;
     CsvReader reader(in);
     auto header = reader.next(error);
     if (!header || !error.empty()) {

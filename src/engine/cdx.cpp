@@ -185,6 +185,22 @@ Status read_state(File& file, Header& h, const std::string& path) {
     return Status::ok();
 }
 
+Status write_state(File& file, const Header& h, const std::string& path) {
+    if (h.tags.size() > kMaxTags) return Status::error(Code::invalid, "too many tags for " + path);
+    uint8_t b[kStateEnd] = {0};
+    put_u32(&b[kHdrDirty], h.dirty ? 1 : 0);
+    put_u64(&b[kHdrGeneration], h.generation);
+    put_u32(&b[kHdrStampCount], h.stamp.count);
+    put_u64(&b[kHdrStampSize], h.stamp.size);
+    put_u64(&b[kHdrStampMtime], uint64_t(h.stamp.mtime_ns));
+    put_u64(&b[kHdrStampDevice], h.stamp.device);
+    put_u64(&b[kHdrStampInode], h.stamp.inode);
+    put_u32(&b[kHdrPageCount], h.page_count);
+    for (size_t i = 0; i < h.tags.size(); ++i) put_u32(&b[kHdrRoots + 4 * i], h.tags[i].root);
+    put_u64(&b[kStateChecksum], state_checksum(b));
+    return file.write_at(kStateAt, &b[kStateAt], kStateEnd - kStateAt);
+}
+
 Status write_header(File& file, const Header& h, const std::string& path) {
     if (h.tags.size() > kMaxTags) return Status::error(Code::invalid, "too many tags for " + path);
     PageBuf b{};

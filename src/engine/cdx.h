@@ -92,6 +92,9 @@ using PageBuf = std::array<uint8_t, kPageSize>;
 uint64_t checksum(const uint8_t* page);
 Result<Header> read_header(File& file, const std::string& path);
 Status write_header(File& file, const Header& header, const std::string& path);
+// Writes the state part of the header page alone (the directory stays as it is): what
+// every write does before and after it changes anything.
+Status write_state(File& file, const Header& header, const std::string& path);
 // Reads the state part of the header page into `header` (whose tags come from an earlier
 // read_header): the per-call look at the index. A torn or implausible state reads as dirty.
 Status read_state(File& file, Header& header, const std::string& path);

@@ -63,11 +63,13 @@ public:
     // Opens a table. Refused with 108 when another seat holds it exclusively, with 1705
     // for an exclusive open while another seat has it open. When the index file is
     // missing the table opens all the same in record order and `index_missing()` is true
-    // (the caller builds the tags). A stale or damaged index is rebuilt here; an index
-    // whose tag directory is unreadable counts as missing.
+    // (the caller builds the tags). An index that no longer matches the table, or is
+    // damaged, is rebuilt by the first call that needs it; an index whose tag directory is
+    // unreadable (or of another format) counts as missing.
     // The index file is the table's stem with ".CDX" when the table's extension is upper
     // case ("PORTS.DBF"), else ".cdx"; when only the other case exists, that one.
-    // The table opens positioned on its first record, in record order.
+    // The table opens positioned on its first record, in record order. A Table is used by
+    // one thread at a time.
     static Result<std::unique_ptr<Table>> open(const std::string& path, const OpenOptions& options = {});
 
     // Creates a new table file (refused when it exists) with the given fields and tags;
@@ -152,15 +154,23 @@ public:
     void set_retry(double seconds); // the engine's automatic retry for opens and locks
     double retry() const;
 
+    // Rebuilds every tag from the records; works on a shared open too (other seats wait
+    // for the length of it).
+    Status reindex();
+
     // --- Exclusive work (refused with 1705 unless opened exclusively)
     Status pack();                  // removes deleted records, rebuilds the index
     Status zap();                   // removes every record
+    // Adds a tag (or replaces the one of that name) and builds it. Over a missing or
+    // foreign index it starts a new index file, and the table's header no longer claims
+    // a compound index of another format.
     Status create_tag(const TagDef& tag);
-    Status reindex();               // rebuilds every tag from the records
     // Changes the structure to `target`: fields found by name keep each record's value
     // (converted to the new width; a value that would not fit refuses the whole change),
-    // new fields are blank. Written to a new file that replaces the old one atomically;
-    // tags are kept and rebuilt. On failure the table is as it was.
+    // new numeric fields are 0 and other new fields blank; fields not in `target` go.
+    // Written to a new file that replaces the old one atomically; tags are kept and
+    // rebuilt (a tag over a field that goes refuses the change). On failure the table is
+    // as it was.
     Status change_structure(const std::vector<FieldDef>& target);
 
     // The engine's own inside; declared here so that its implementation files share it.

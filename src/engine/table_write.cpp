@@ -39,7 +39,7 @@ Status Table::Impl::begin_write() {
     // and the next session rebuilds.
     hdr.dirty = true;
     ++hdr.generation;
-    if (auto s = cdx::write_header(*cdx, hdr, cdx_path); !s) return fail(s);
+    if (auto s = cdx::write_state(*cdx, hdr, cdx_path); !s) return fail(s);
     return Status::ok();
 }
 
@@ -52,7 +52,7 @@ Status Table::Impl::end_write() {
         } else {
             hdr.stamp = *st;
             hdr.dirty = false;
-            out = cdx::write_header(*cdx, hdr, cdx_path);
+            out = cdx::write_state(*cdx, hdr, cdx_path);
         }
     }
     if (!exclusive) dbf->unlock(kLockWrite, 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,7 @@ TEST_F(Catalogue, PathOnlyRequestBuildsAMissingIndexAndLeavesNothingOpen) {
     ASSERT_TRUE(t);
     EXPECT_FALSE((*t)->index_missing());
     EXPECT_EQ((*t)->tags().size(), 2u);
+    EXPECT_TRUE(ui.events.empty()) << "a missing index is no failure";
 }
 
 TEST_F(Catalogue, AYearlyPortExpenseTableIsCopiedFromTheTemplateAndGetsItsTags) {
@@ -177,6 +179,14 @@ TEST_F(Catalogue, AMissingFileAsksWhetherToQuit) {
 
     ui.answers = {data::Answer::yes};
     EXPECT_THROW(access.opn_basa("CARGO"), ProgramEnded);
+
+    // A request for the path alone asks the same, and No still gives the path.
+    fs::remove(dir.file("cargo.cdx"));
+    ui.events.clear();
+    ui.answers = {data::Answer::no};
+    EXPECT_EQ(access.opn_basa("?CARGO"), dir.file("cargo.dbf"));
+    EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{dir.file("cargo.dbf") + " Not Found ... Quit ? "}));
+    EXPECT_EQ(open_tables(), 0);
 }
 
 TEST_F(Catalogue, ANameOutsideTheCatalogueIsToldAndOpensNothing) {
@@ -208,6 +218,62 @@ TEST_F(Catalogue, ADamagedTableIsShownTriedOnceMoreAndGivenUp) {
     EXPECT_NE(ui.last_message()->text.find(" (1 )"), std::string::npos);
 }
 
+TEST_F(Catalogue, AnotherErrorIsRepeatedOnceWithoutTheHandler) {
+    {
+        std::ofstream f(dir.file("terms.dbf"), std::ios::binary | std::ios::trunc);
+        f << "this is not a table";
+    }
+    const std::string used = dir.file("terms.dbf") + " Can't Be Used ...";
+    struct Case {
+        const char* what;
+        double wait;
+        std::deque<data::Key> keys;
+        std::deque<data::Answer> answers;
+        std::vector<std::string> messages;  // in order, after the notice
+        bool ends;
+    };
+    const Case cases[] = {
+        {"Esc on the notice, then No", 0, {data::Key::esc}, {data::Answer::no}, {"Do You Want To Quit ?"}, false},
+        {"Esc on the notice, then Yes", 0, {data::Key::esc}, {data::Answer::yes}, {"Do You Want To Quit ?"}, true},
+        // Retry runs the step once more, without the handler: its second failure is not asked about.
+        {"a wait in seconds, Retry", 2, {}, {data::Answer::retry}, {"*"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeInteraction person;
+        person.keys = c.keys;
+        person.answers = c.answers;
+        data::TableAccess seat(ws, person, dir.path());
+        if (c.ends) {
+            EXPECT_THROW(seat.opn_basa("TERMS", "", false, c.wait), ProgramEnded);
+            continue;
+        }
+        EXPECT_EQ(seat.opn_basa("TERMS", "", false, c.wait), "");
+        const auto messages = person.texts(Kind::message);
+        ASSERT_EQ(messages.size(), c.messages.size());
+        for (const auto& e : person.events) {
+            if (e.kind != Kind::message) continue;
+            EXPECT_EQ(e.title, "Kovran");
+            if (c.wait > 0) {
+                EXPECT_EQ(e.icon, data::Icon::stop);
+                EXPECT_EQ(e.buttons, data::Buttons::retry_cancel);
+                EXPECT_EQ(e.text.rfind(" (1 )"), e.text.size() - 5) << e.text;
+            } else {
+                EXPECT_EQ(e.text, c.messages.front());
+                EXPECT_EQ(e.icon, data::Icon::question);
+                EXPECT_EQ(e.buttons, data::Buttons::yes_no);
+            }
+        }
+        EXPECT_EQ(person.texts(Kind::wait_notice).back(), used);
+        if (c.wait == 0) {
+            ASSERT_GE(person.events.size(), 1u);
+            EXPECT_EQ(person.events.front().kind, Kind::wait_notice);
+            EXPECT_EQ(person.events.front().seconds, 2.0);
+        }
+        EXPECT_EQ(open_tables(), 0);
+    }
+}
+
 TEST_F(Catalogue, EscWhileWaitingForAFileAsksAndYesEndsTheProgram) {
     // Another seat (a second open in this process) holds the table exclusively.
     auto other = engine::Table::open(dir.file("ports.dbf"), {engine::OpenMode::exclusive});
@@ -229,6 +295,7 @@ TEST_F(Catalogue, AWaitInSecondsEndsInRetryOrCancel) {
     EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{"File " + dir.file("ports.dbf") + " Can't Be Locked..",
                                                                   "File " + dir.file("ports.dbf") + " Can't Be Locked.."}));
     EXPECT_EQ(ui.last_message()->icon, data::Icon::none);
+    EXPECT_EQ(ui.last_message()->title, "Kovran");
     EXPECT_EQ(ui.texts(Kind::wait_notice).back(), dir.file("ports.dbf") + " Can't Be Used ...");
 }
 
@@ -278,6 +345,8 @@ TEST_F(Catalogue, ARecordLockWithAWaitInSecondsAsksRetryOrCancel) {
     EXPECT_FALSE(access.rec_lock(0.1, "cargo"));
     EXPECT_EQ(ui.texts(Kind::message), std::vector<std::string>(2, "Record Can't Be Locked.."));
     EXPECT_EQ(ui.last_message()->buttons, data::Buttons::retry_cancel);
+    EXPECT_EQ(ui.last_message()->icon, data::Icon::none);
+    EXPECT_EQ(ui.last_message()->title, "Kovran");
     EXPECT_FALSE(ws.table("cargo")->record_locked());
     // Without a current record there is nothing to wait for.
     ASSERT_TRUE(ws.table("cargo")->go_bottom() && ws.table("cargo")->skip(1));

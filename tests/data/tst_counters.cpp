@@ -123,6 +123,17 @@ TEST_F(Counters, AMissingCountersTableIsAskedForUntilItIsBack) {
               std::vector<std::string>(2, dir.file("ACC_INF.DBF") + " Not Found ... Quit ? "));
 }
 
+TEST_F(Counters, ADamagedCountersTableIsToldAndGivesNoCode) {
+    {
+        std::ofstream f(dir.file("ACC_INF.DBF"), std::ios::binary | std::ios::trunc);
+        f << "not a table at all";
+    }
+    EXPECT_EQ(access.new_name("ESTP"), "");
+    EXPECT_EQ(ui.texts(FakeInteraction::Kind::wait_notice).back(), dir.file("ACC_INF.DBF") + " Can't Be Used ...");
+    EXPECT_EQ(ui.count(FakeInteraction::Kind::message), 0) << "no quit question for a file that is there";
+    EXPECT_EQ(ws.table("ACC_INF"), nullptr);
+}
+
 TEST(NameTmp, SevenDigitsOfTheTimeOfDay) {
     struct Case {
         double seconds;

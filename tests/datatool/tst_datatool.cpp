@@ -109,6 +109,7 @@ TEST(Check, ReportsMissingAndDamagedTablesAndBuildsMissingIndexes) {
     EXPECT_NE(old.out.find("note     shipfile.dbf: field vescostqty is N(8,2), the layout says N(10,2)"), std::string::npos);
 
     fs::remove(dir.file("ports.cdx"));
+    std::ofstream(dir.file("terms.cdx"), std::ios::binary | std::ios::trunc) << "not an index";
     fs::remove(dir.file("fred.dbf"));
     fs::resize_file(dir.file("cargo.dbf"), 100);  // cut short inside the header
     ToolRun bad = tool({"check", dir.path});
@@ -116,10 +117,12 @@ TEST(Check, ReportsMissingAndDamagedTablesAndBuildsMissingIndexes) {
     EXPECT_NE(bad.out.find("MISSING  fred.dbf"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("DAMAGED  cargo.dbf"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("built    ports.dbf"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("rebuilt  terms.dbf: 0 records, index damaged, built anew"), std::string::npos) << bad.out;
     EXPECT_NE(bad.err.find("2 problem(s)"), std::string::npos) << bad.err;
     auto ports = open(dir.file("ports.dbf"));
     EXPECT_FALSE(ports->index_missing());
     EXPECT_EQ(ports->tags(), data::catalogue_entry("PORTS")->tags);
+    EXPECT_EQ(open(dir.file("terms.dbf"))->tags(), data::catalogue_entry("TERMS")->tags);
 }
 
 // Every byte value 0..255 spread over the codes of 64 route points.
