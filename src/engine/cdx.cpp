@@ -330,31 +330,25 @@ Status Tree::skip_empty_backward(Cursor& c) {
     return Status::ok();
 }
 
-Status Tree::seek_ge(const std::string& probe, Cursor& c) {
-    if (auto s = descend(probe, false, c.buf, c.page, nullptr); !s) return s;
-    const int count = get_u16(&c.buf[kPgCount]);
-    const auto* pr = reinterpret_cast<const uint8_t*>(probe.data());
-    int lo = 0, hi = count;
+size_t Tree::leaf_lower_bound(const PageBuf& leaf, const uint8_t* probe, size_t probe_len) const {
+    size_t lo = 0, hi = get_u16(&leaf[kPgCount]);
     while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (compare(&c.buf[kPgEntries + size_t(mid) * entry_len_], entry_len_, pr, probe.size()) < 0) lo = mid + 1;
+        const size_t mid = (lo + hi) / 2;
+        if (compare(&leaf[kPgEntries + mid * entry_len_], entry_len_, probe, probe_len) < 0) lo = mid + 1;
         else hi = mid;
     }
-    c.index = lo;
+    return lo;
+}
+
+Status Tree::seek_ge(const std::string& probe, Cursor& c) {
+    if (auto s = descend(probe, false, c.buf, c.page, nullptr); !s) return s;
+    c.index = int(leaf_lower_bound(c.buf, reinterpret_cast<const uint8_t*>(probe.data()), probe.size()));
     return skip_empty_forward(c);
 }
 
 Status Tree::seek_lt(const std::string& probe, Cursor& c) {
     if (auto s = descend(probe, true, c.buf, c.page, nullptr); !s) return s;
-    const int count = get_u16(&c.buf[kPgCount]);
-    const auto* pr = reinterpret_cast<const uint8_t*>(probe.data());
-    int lo = 0, hi = count;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (compare(&c.buf[kPgEntries + size_t(mid) * entry_len_], entry_len_, pr, probe.size()) < 0) lo = mid + 1;
-        else hi = mid;
-    }
-    c.index = lo - 1;
+    c.index = int(leaf_lower_bound(c.buf, reinterpret_cast<const uint8_t*>(probe.data()), probe.size())) - 1;
     return skip_empty_backward(c);
 }
 
@@ -405,12 +399,7 @@ Status Tree::insert(const std::string& e) {
     if (auto s = descend(e, false, leaf, leaf_no, &path); !s) return s;
     const size_t count = get_u16(&leaf[kPgCount]);
     const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
-    size_t lo = 0, hi = count;
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (compare(&leaf[kPgEntries + mid * entry_len_], entry_len_, ep, entry_len_) < 0) lo = mid + 1;
-        else hi = mid;
-    }
+    const size_t lo = leaf_lower_bound(leaf, ep, entry_len_);
     if (lo < count && std::memcmp(&leaf[kPgEntries + lo * entry_len_], ep, entry_len_) == 0) return Status::ok();
 
     const size_t cap = capacity(kLeaf);
@@ -531,12 +520,7 @@ Status Tree::remove(const std::string& e) {
     if (auto s = descend(e, false, leaf, leaf_no, nullptr); !s) return s;
     const size_t count = get_u16(&leaf[kPgCount]);
     const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
-    size_t lo = 0, hi = count;
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (compare(&leaf[kPgEntries + mid * entry_len_], entry_len_, ep, entry_len_) < 0) lo = mid + 1;
-        else hi = mid;
-    }
+    const size_t lo = leaf_lower_bound(leaf, ep, entry_len_);
     if (lo >= count || std::memcmp(&leaf[kPgEntries + lo * entry_len_], ep, entry_len_) != 0)
         return corrupt("an entry of record " + std::to_string(entry_recno(e)) + " is missing");
     uint8_t* at = &leaf[kPgEntries + lo * entry_len_];

@@ -146,6 +146,8 @@ private:
     Status write_page(uint32_t no, PageBuf& buf);
     size_t capacity(uint8_t type) const;
     int child_slot(const PageBuf& p, const std::string& probe, bool strict) const;
+    // The first entry of a leaf that is not below `probe` (a key prefix or a whole entry).
+    size_t leaf_lower_bound(const PageBuf& leaf, const uint8_t* probe, size_t probe_len) const;
     Status descend(const std::string& probe, bool strict, PageBuf& leaf, uint32_t& leaf_no,
                    std::vector<std::pair<uint32_t, int>>* path);
     Status skip_empty_forward(Cursor& c);
