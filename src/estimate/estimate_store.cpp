@@ -1,5 +1,7 @@
 #include "estimate/estimate_store.h"
 
+#include <climits>
+
 #include "calc/datetime.h"
 #include "calc/numbers.h"
 #include "data/access.h"
@@ -293,9 +295,16 @@ bool EstimateStore::read_lines(const std::string& logical, const std::string& co
     engine::Status st = t->set_order(kCodeTag);
     auto found = st ? t->seek(code) : engine::Result<bool>(st);
     if (!found) return failed("Voyage Can't Be Opened", found.status());
+    // Reads take no lock, so another seat's save may rewrite the lines while they are walked:
+    // a line it appended behind us can bring a number we have already read. Taking only
+    // numbers above the last keeps the route numbered 1, 2, ... as every reader expects.
+    int last = INT_MIN;
     for (; on_code(*t, code); (void)t->skip(1)) {
         auto rec = Record::from_table(*t);
         if (!rec) return failed("Voyage Can't Be Opened", rec.status());
+        const int n = rec->get("num_point").integer();
+        if (n <= last) continue;
+        last = n;
         out.push_back(std::move(*rec));
     }
     return true;
