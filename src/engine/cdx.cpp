@@ -106,6 +106,20 @@ uint64_t directory_checksum(const uint8_t* page) {
     return checksum(copy.data());
 }
 
+// The state part of the header page into `h`, whose tags are already known: the flag, the
+// generation, the table's stamp, the page count and each tag's root.
+void get_state(const uint8_t* b, Header& h) {
+    h.dirty = get_u32(&b[kHdrDirty]) != 0;
+    h.generation = get_u64(&b[kHdrGeneration]);
+    h.stamp.count = get_u32(&b[kHdrStampCount]);
+    h.stamp.size = get_u64(&b[kHdrStampSize]);
+    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
+    h.stamp.device = get_u64(&b[kHdrStampDevice]);
+    h.stamp.inode = get_u64(&b[kHdrStampInode]);
+    h.page_count = get_u32(&b[kHdrPageCount]);
+    for (size_t i = 0; i < h.tags.size(); ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+}
+
 }  // namespace
 
 Result<Header> read_header(File& file, const std::string& path) {
@@ -140,15 +154,7 @@ Result<Header> read_header(File& file, const std::string& path) {
         h.dirty = true;
         return h;
     }
-    h.dirty = get_u32(&b[kHdrDirty]) != 0;
-    h.generation = get_u64(&b[kHdrGeneration]);
-    h.stamp.count = get_u32(&b[kHdrStampCount]);
-    h.stamp.size = get_u64(&b[kHdrStampSize]);
-    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
-    h.stamp.device = get_u64(&b[kHdrStampDevice]);
-    h.stamp.inode = get_u64(&b[kHdrStampInode]);
-    h.page_count = get_u32(&b[kHdrPageCount]);
-    for (uint32_t i = 0; i < tags; ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+    get_state(b.data(), h);
     // Pages beyond the end of a file cut short are found when they are read.
     if (h.page_count < 1) h.dirty = true;
     for (auto& t : h.tags)
@@ -169,15 +175,7 @@ Status read_state(File& file, Header& h, const std::string& path) {
         h.dirty = true;
         return Status::ok();
     }
-    h.dirty = get_u32(&b[kHdrDirty]) != 0;
-    h.generation = get_u64(&b[kHdrGeneration]);
-    h.stamp.count = get_u32(&b[kHdrStampCount]);
-    h.stamp.size = get_u64(&b[kHdrStampSize]);
-    h.stamp.mtime_ns = int64_t(get_u64(&b[kHdrStampMtime]));
-    h.stamp.device = get_u64(&b[kHdrStampDevice]);
-    h.stamp.inode = get_u64(&b[kHdrStampInode]);
-    h.page_count = get_u32(&b[kHdrPageCount]);
-    for (size_t i = 0; i < h.tags.size(); ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
+    get_state(b, h);
     if (h.dirty) return Status::ok();
     if (h.page_count < 1) h.dirty = true;
     for (auto& t : h.tags)

@@ -1,21 +1,18 @@
 #pragma once
-// A scripted person for headless tests: answers questions from a queue and records
-// every message; end_program throws so a test can see that the program would end here.
+// The shared scripted person, set up as the app's tests expect it: a question left
+// unscripted is answered No, a number prompt left unscripted keeps its initial number.
+// It also keeps the messages and notices in the plain lists these tests read.
 
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "data/interaction.h"
+#include "data/testing/fake_interaction.h"
 
 namespace apptest {
 
-struct ProgramEnded : std::runtime_error {
-    ProgramEnded() : std::runtime_error("program ended") {}
-};
+using data::testing::ProgramEnded;
 
-class FakeInteraction : public data::Interaction {
+class FakeInteraction : public data::testing::FakeInteraction {
 public:
     struct Message {
         std::string text;
@@ -23,31 +20,31 @@ public:
         data::Icon icon;
         std::string title;
     };
-    std::deque<data::Answer> answers;  // taken in turn; "no" when the queue is empty
     std::vector<Message> messages;
-    std::vector<std::string> notices;
+    std::vector<std::string> notices;  // notices, waits with a notice, and number prompts
+
+    FakeInteraction() {
+        default_answer = data::Answer::no;
+        keep_initial_number = true;
+    }
 
     data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
                          const std::string& title) override {
         messages.push_back({text, buttons, icon, title});
-        if (answers.empty()) return data::Answer::no;
-        const auto a = answers.front();
-        answers.pop_front();
-        return a;
+        return data::testing::FakeInteraction::message(text, buttons, icon, title);
     }
-    void show_notice(const std::string& text) override { notices.push_back(text); }
-    void clear_notice() override {}
-    data::Key wait_notice(const std::string& text, double) override {
+    void show_notice(const std::string& text) override {
         notices.push_back(text);
-        return data::Key::none;
+        data::testing::FakeInteraction::show_notice(text);
     }
-    data::Key wait_key(double) override { return data::Key::none; }
-    data::Key last_key() override { return data::Key::none; }
-    data::NumberEntry ask_number(const std::string&, const std::string& prompt, double initial) override {
+    data::Key wait_notice(const std::string& text, double timeout_seconds) override {
+        notices.push_back(text);
+        return data::testing::FakeInteraction::wait_notice(text, timeout_seconds);
+    }
+    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
         notices.push_back(prompt);
-        return {initial, false};
+        return data::testing::FakeInteraction::ask_number(caption, prompt, initial);
     }
-    [[noreturn]] void end_program() override { throw ProgramEnded(); }
 };
 
 }  // namespace apptest

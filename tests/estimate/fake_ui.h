@@ -1,17 +1,17 @@
 #pragma once
-// A scripted person for the estimate's tests: answers questions and number prompts from
-// queues, and records everything the program showed or asked.
+// The shared scripted person, set up as the estimate's tests expect it: a Yes/No question
+// left unscripted is answered No, any other box OK, and a number prompt left unscripted
+// keeps its initial number. It also keeps what was shown and asked in the plain lists
+// these tests read.
 
-#include <deque>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "data/interaction.h"
+#include "data/testing/fake_interaction.h"
 
 namespace testing_support {
 
-class FakeUi : public data::Interaction {
+class FakeUi : public data::testing::FakeInteraction {
 public:
     struct Shown {
         std::string text;
@@ -24,40 +24,33 @@ public:
         double initial = 0;
     };
 
-    std::deque<data::Answer> answers;        // for message(); none left: No / OK
-    std::deque<data::NumberEntry> numbers;   // for ask_number(); none left: OK with the initial value
     std::vector<Shown> messages;
     std::vector<Asked> asked;
     std::vector<std::string> notices;
 
+    FakeUi() {
+        default_yes_no = data::Answer::no;
+        default_answer = data::Answer::ok;
+        keep_initial_number = true;
+    }
+
     data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
                          const std::string& title) override {
         messages.push_back({text, title, icon});
-        if (!answers.empty()) {
-            auto a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return buttons == data::Buttons::yes_no ? data::Answer::no : data::Answer::ok;
+        return data::testing::FakeInteraction::message(text, buttons, icon, title);
     }
-    void show_notice(const std::string& text) override { notices.push_back(text); }
-    void clear_notice() override {}
-    data::Key wait_notice(const std::string& text, double) override {
+    void show_notice(const std::string& text) override {
         notices.push_back(text);
-        return data::Key::none;
+        data::testing::FakeInteraction::show_notice(text);
     }
-    data::Key wait_key(double) override { return data::Key::none; }
-    data::Key last_key() override { return data::Key::none; }
+    data::Key wait_notice(const std::string& text, double timeout_seconds) override {
+        notices.push_back(text);
+        return data::testing::FakeInteraction::wait_notice(text, timeout_seconds);
+    }
     data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
         asked.push_back({caption, prompt, initial});
-        if (!numbers.empty()) {
-            auto n = numbers.front();
-            numbers.pop_front();
-            return n;
-        }
-        return {initial, false};
+        return data::testing::FakeInteraction::ask_number(caption, prompt, initial);
     }
-    [[noreturn]] void end_program() override { throw std::runtime_error("the program was ended"); }
 };
 
 }  // namespace testing_support

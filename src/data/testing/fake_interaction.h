@@ -48,14 +48,17 @@ public:
 
     // Everything shown or asked, in order.
     std::vector<Event> events;
-    // Answers to message(), in order. With none left: `default_answer` when set, OK for a
-    // box with only OK, else an UnscriptedQuestion is thrown (a test should know every
-    // question it causes).
+    // Answers to message(), in order. With none left: `default_yes_no` for a Yes/No box
+    // when set, else `default_answer` when set, OK for a box with only OK, else an
+    // UnscriptedQuestion is thrown (a test should know every question it causes).
     std::deque<Answer> answers;
+    std::optional<Answer> default_yes_no;
     std::optional<Answer> default_answer;
-    // Entries returned by ask_number(), in order; with none left an UnscriptedQuestion is
-    // thrown. The event records the caption in `title` and the prompt in `text`.
+    // Entries returned by ask_number(), in order. With none left: the prompt closes with OK
+    // on its initial number when `keep_initial_number` is set, else an UnscriptedQuestion
+    // is thrown. The event records the caption in `title` and the prompt in `text`.
     std::deque<NumberEntry> numbers;
+    bool keep_initial_number = false;
     // Keys returned by the waits (wait_key, wait_notice), in order; Key::none when empty.
     std::deque<Key> keys;
     // Runs at the start of every wait with the wait's number, from 1: lets a test act
@@ -73,6 +76,7 @@ public:
             answers.pop_front();
             return a;
         }
+        if (default_yes_no && buttons == Buttons::yes_no) return *default_yes_no;
         if (default_answer) return *default_answer;
         // A box with only OK has nothing to decide.
         if (buttons == Buttons::ok) return Answer::ok;
@@ -107,7 +111,10 @@ public:
 
     NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
         events.push_back({Kind::ask_number, prompt, Buttons::ok, Icon::none, caption, initial});
-        if (numbers.empty()) throw UnscriptedQuestion(caption + ": " + prompt);
+        if (numbers.empty()) {
+            if (keep_initial_number) return {initial, false};
+            throw UnscriptedQuestion(caption + ": " + prompt);
+        }
         NumberEntry n = numbers.front();
         numbers.pop_front();
         return n;
