@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "calc/numbers.h"
+#include "engine/platform.h"
 
 namespace calc {
 
@@ -201,12 +202,7 @@ Date today() { return date_of(now()); }
 
 DateTime now() {
     std::time_t t = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    const std::tm local = engine::local_time(t);
     return make_datetime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                          local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
 }

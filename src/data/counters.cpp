@@ -140,12 +140,7 @@ std::string NAME_TMP() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    const std::tm local = engine::local_time(t);
     double fraction = duration<double>(now - system_clock::from_time_t(t)).count();
     // Hundredths must not round up into the next second's digits.
     fraction = std::floor(fraction * 100) / 100;

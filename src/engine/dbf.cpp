@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/platform.h"
+
 namespace engine::dbf {
 
 uint32_t get_u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -191,12 +193,7 @@ Layout layout_of(const std::vector<FieldDef>& fields, uint8_t codepage) {
 
 void stamp_today(uint8_t* p) {
     std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = local_time(now);
     p[0] = uint8_t(tm.tm_year);
     p[1] = uint8_t(tm.tm_mon + 1);
     p[2] = uint8_t(tm.tm_mday);

@@ -5,12 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "engine/status.h"
 
 namespace engine {
+
+// The local calendar time of `t`: the C library's localtime in the form that is safe with
+// several threads.
+inline std::tm local_time(std::time_t t) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local;
+}
 
 enum class LockKind { shared, exclusive };
 

@@ -15,6 +15,7 @@
 #include "data/cp1251.h"
 #include "data/layouts.h"
 #include "data/paths.h"
+#include "engine/platform.h"
 #include "engine/table.h"
 #include "seed/csv.h"
 
@@ -566,12 +567,7 @@ std::string find_seed_dir(const std::string& program_path, const std::string& ex
 
 int current_year() {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = engine::local_time(now);
     return local.tm_year + 1900;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/platform.h"
 #include "estimate/upgrade.h"
 
 namespace app {
@@ -11,12 +12,7 @@ namespace {
 
 engine::Date today() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = engine::local_time(now);
     return engine::Date::from_ymd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
