@@ -120,6 +120,19 @@ void get_state(const uint8_t* b, Header& h) {
     for (size_t i = 0; i < h.tags.size(); ++i) h.tags[i].root = get_u32(&b[kHdrRoots + 4 * i]);
 }
 
+// The state fields, as write_state and write_header both put them down; the mirror of get_state.
+void put_state(uint8_t* b, const Header& h) {
+    put_u32(&b[kHdrDirty], h.dirty ? 1 : 0);
+    put_u64(&b[kHdrGeneration], h.generation);
+    put_u32(&b[kHdrStampCount], h.stamp.count);
+    put_u64(&b[kHdrStampSize], h.stamp.size);
+    put_u64(&b[kHdrStampMtime], uint64_t(h.stamp.mtime_ns));
+    put_u64(&b[kHdrStampDevice], h.stamp.device);
+    put_u64(&b[kHdrStampInode], h.stamp.inode);
+    put_u32(&b[kHdrPageCount], h.page_count);
+    for (size_t i = 0; i < h.tags.size(); ++i) put_u32(&b[kHdrRoots + 4 * i], h.tags[i].root);
+}
+
 }  // namespace
 
 Result<Header> read_header(File& file, const std::string& path) {
@@ -186,15 +199,7 @@ Status read_state(File& file, Header& h, const std::string& path) {
 Status write_state(File& file, const Header& h, const std::string& path) {
     if (h.tags.size() > kMaxTags) return Status::error(Code::invalid, "too many tags for " + path);
     uint8_t b[kStateEnd] = {0};
-    put_u32(&b[kHdrDirty], h.dirty ? 1 : 0);
-    put_u64(&b[kHdrGeneration], h.generation);
-    put_u32(&b[kHdrStampCount], h.stamp.count);
-    put_u64(&b[kHdrStampSize], h.stamp.size);
-    put_u64(&b[kHdrStampMtime], uint64_t(h.stamp.mtime_ns));
-    put_u64(&b[kHdrStampDevice], h.stamp.device);
-    put_u64(&b[kHdrStampInode], h.stamp.inode);
-    put_u32(&b[kHdrPageCount], h.page_count);
-    for (size_t i = 0; i < h.tags.size(); ++i) put_u32(&b[kHdrRoots + 4 * i], h.tags[i].root);
+    put_state(b, h);
     put_u64(&b[kStateChecksum], state_checksum(b));
     return file.write_at(kStateAt, &b[kStateAt], kStateEnd - kStateAt);
 }
@@ -205,14 +210,7 @@ Status write_header(File& file, const Header& h, const std::string& path) {
     std::memcpy(&b[kHdrMagic], kMagic, sizeof kMagic);
     put_u32(&b[kHdrVersion], kFormatVersion);
     put_u32(&b[kHdrPageSize], kPageSize);
-    put_u32(&b[kHdrDirty], h.dirty ? 1 : 0);
-    put_u64(&b[kHdrGeneration], h.generation);
-    put_u32(&b[kHdrStampCount], h.stamp.count);
-    put_u64(&b[kHdrStampSize], h.stamp.size);
-    put_u64(&b[kHdrStampMtime], uint64_t(h.stamp.mtime_ns));
-    put_u64(&b[kHdrStampDevice], h.stamp.device);
-    put_u64(&b[kHdrStampInode], h.stamp.inode);
-    put_u32(&b[kHdrPageCount], h.page_count);
+    put_state(b.data(), h);
     put_u32(&b[kHdrTagCount], uint32_t(h.tags.size()));
     for (size_t i = 0; i < h.tags.size(); ++i) {
         uint8_t* s = &b[kHdrTags + i * kTagSlot];
@@ -222,7 +220,6 @@ Status write_header(File& file, const Header& h, const std::string& path) {
         put_u16(s + kTagKeyLen, t.key_len);
         put_text(s + kTagKey, 116, t.key);
         put_text(s + kTagFilter, 116, t.filter);
-        put_u32(&b[kHdrRoots + 4 * i], t.root);
     }
     put_u64(&b[kStateChecksum], state_checksum(b.data()));
     put_u64(&b[kChecksumAt], directory_checksum(b.data()));
