@@ -1,7 +1,7 @@
 # Windows under the real (offscreen) Qt.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 set(CMAKE_AUTOMOC ON)
-foreach(name tst_kovran tst_shell_windows)
+foreach(name tst_kovran tst_shell_windows tst_row_table_model)
     add_executable(${name} ${name}.cpp)
     target_link_libraries(${name} PRIVATE kovran_ui kovran_data_testing Qt6::Test)
     target_compile_definitions(${name} PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
