@@ -7,10 +7,19 @@ namespace {
 
 class FaultFile final : public engine::File {
 public:
-    FaultFile(std::unique_ptr<engine::File> inner, FaultFs& fs) : inner_(std::move(inner)), fs_(fs) {}
+    FaultFile(std::unique_ptr<engine::File> inner, FaultFs& fs, std::string path)
+        : inner_(std::move(inner)), fs_(fs), path_(std::move(path)) {}
 
-    engine::Result<size_t> read_at(uint64_t o, void* b, size_t n) override { return inner_->read_at(o, b, n); }
+    engine::Result<size_t> read_at(uint64_t o, void* b, size_t n) override {
+        const FaultFs::Call call{FaultFs::Call::Kind::read, path_, o, n};
+        if (fs_.before) fs_.before(call);
+        auto r = inner_->read_at(o, b, n);
+        if (fs_.after) fs_.after(call, r.status());
+        return r;
+    }
     engine::Status write_at(uint64_t o, const void* d, size_t n) override {
+        const FaultFs::Call call{FaultFs::Call::Kind::write, path_, o, n};
+        if (fs_.before) fs_.before(call);
         if (fs_.strike(inner_.get(), o, d, n)) return engine::Status::error(engine::Code::io, "injected write failure");
         return inner_->write_at(o, d, n);
     }
@@ -20,7 +29,13 @@ public:
         return inner_->truncate(n);
     }
     engine::Status sync() override { return inner_->sync(); }
-    engine::Status lock(uint64_t o, uint64_t l, engine::LockKind k, bool w) override { return inner_->lock(o, l, k, w); }
+    engine::Status lock(uint64_t o, uint64_t l, engine::LockKind k, bool w) override {
+        const FaultFs::Call call{FaultFs::Call::Kind::lock, path_, o, l, k, w};
+        if (fs_.before) fs_.before(call);
+        engine::Status s = inner_->lock(o, l, k, w);
+        if (fs_.after) fs_.after(call, s);
+        return s;
+    }
     engine::Status unlock(uint64_t o, uint64_t l) override { return inner_->unlock(o, l); }
     engine::Result<engine::FileIdentity> identity() override { return inner_->identity(); }
     engine::Result<int64_t> mtime_ns() override { return inner_->mtime_ns(); }
@@ -29,6 +44,7 @@ public:
 private:
     std::unique_ptr<engine::File> inner_;
     FaultFs& fs_;
+    std::string path_;
 };
 
 }  // namespace
@@ -48,7 +64,7 @@ bool FaultFs::strike(engine::File* f, uint64_t offset, const void* data, size_t 
 engine::Result<std::unique_ptr<engine::File>> FaultFs::open(const std::string& path, engine::OpenFor mode, bool create) {
     auto f = os().open(path, mode, create);
     if (!f) return f.status();
-    return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this));
+    return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this, path));
 }
 
 engine::Status FaultFs::remove(const std::string& path) {

@@ -1,8 +1,11 @@
 #pragma once
 // A file system that fails, or kills the process, at the Nth change it is asked to make
-// (a write, a truncation, a rename), for crash and fault loops.
+// (a write, a truncation, a rename), for crash and fault loops. Its hooks see every read,
+// write and lock a seat asks for, so that a test can stop the seat at an exact point of a race,
+// act as another seat meanwhile, and then let the first go on.
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "engine/platform.h"
@@ -15,6 +18,22 @@ public:
 
     // Change number `n` (counted from 1) fails or kills; 0: never.
     FaultFs(long n, Mode mode) : target_(n), mode_(mode) {}
+    // Passes everything through: for the hooks alone.
+    FaultFs() : FaultFs(0, Mode::fail) {}
+
+    // What a seat asks of one of its files, as the hooks see it.
+    struct Call {
+        enum class Kind { read, write, lock } kind;
+        const std::string& path;
+        uint64_t offset;
+        uint64_t size;
+        engine::LockKind lock = engine::LockKind::shared;  // for a lock
+        bool wait = false;                                 // for a lock: waits for the other seat
+    };
+    // Runs before each read, write or lock is passed on ...
+    std::function<void(const Call&)> before;
+    // ... and after it, with its answer (a lock another seat holds: Code::in_use).
+    std::function<void(const Call&, const engine::Status&)> after;
     long changes() const { return count_; }
     bool hit() const { return hit_; }
 

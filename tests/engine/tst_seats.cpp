@@ -2,6 +2,9 @@
 // tests run real processes (this binary again, see seats.h):
 //  - seat 2 asks for record 1, which seat 1 holds: refused with 109, then, waiting with
 //    the engine's retry, it gets the record once seat 1 lets go;
+//  - the lock bytes are the ones docs/table-engine.md sets out, as another program sees
+//    them on the table file; a record held never keeps another seat from appending or
+//    from locking any other record;
 //  - a seat killed while it holds a record and the header leaves both free;
 //  - four seats append 500 records each to one indexed table: 2,000 records, each found
 //    in every tag;
@@ -11,10 +14,13 @@
 //    the packed file, not the one renamed over;
 //  - an exclusive open is refused (1705) while a seat has the table open shared, and a
 //    shared open (108) while a seat has it exclusively.
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/table.h"
 #include "engine/workspace.h"
+#include "faultfs.h"
 #include "helpers.h"
 #include "seats.h"
 
@@ -35,7 +41,105 @@ std::string make_distport(const TempDir& dir, int records) {
     return path;
 }
 
+// The lock bytes of docs/table-engine.md, written out here rather than taken from the
+// engine: the test checks the engine against the document.
+constexpr uint64_t kHeaderByte = 0x7FFFFFFE, kOpenByte = 0x80000000, kWriteByte = 0x80000001;
+uint64_t record_byte(uint32_t recno) { return kHeaderByte - recno; }
+
+// A lock byte of a file as another program sees it: 'X' held exclusively, 'S' shared,
+// '-' free. Asked through a descriptor of its own, which holds no lock.
+char lock_on(const std::string& path, uint64_t byte) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0) return '?';
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(byte);
+    fl.l_len = 1;
+    const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
+    ::close(fd);
+    if (rc != 0) return '?';
+    return fl.l_type == F_UNLCK ? '-' : fl.l_type == F_RDLCK ? 'S' : 'X';
+}
+
 }  // namespace
+
+TEST(LockBytes, AreTheDocumentedOnesOnTheTableFile) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 3);
+    FaultFs fs;
+    // The write byte as it is while a call reads or writes the table file.
+    std::string during;
+    fs.before = [&](const FaultFs::Call& c) {
+        if (c.kind != FaultFs::Call::Kind::lock && c.path == path) during += lock_on(path, kWriteByte);
+    };
+    auto a = open_table(path, OpenMode::shared, &fs);
+    EXPECT_EQ(lock_on(path, kOpenByte), 'S');
+    EXPECT_EQ(lock_on(path, kWriteByte), '-') << "held only within a call";
+
+    during.clear();
+    ASSERT_OK(a->go_to(2));
+    EXPECT_NE(during, "");
+    EXPECT_EQ(during.find_first_not_of('S'), std::string::npos) << "a read takes it shared: " << during;
+    during.clear();
+    ASSERT_OK(a->append_blank());
+    EXPECT_NE(during, "");
+    EXPECT_EQ(during.find_first_not_of('X'), std::string::npos) << "a write takes it exclusively: " << during;
+    fs.before = nullptr;
+
+    for (uint32_t n : {1u, 2u, 4u}) {
+        ASSERT_OK(a->go_to(n));
+        ASSERT_OK(a->lock_record());
+        for (uint32_t m = 1; m <= 4; ++m)
+            EXPECT_EQ(lock_on(path, record_byte(m)), m == n ? 'X' : '-') << "record " << m << " while " << n << " is held";
+        EXPECT_EQ(lock_on(path, kHeaderByte), '-') << "record " << n;
+    }
+    ASSERT_OK(a->lock_header());
+    EXPECT_EQ(lock_on(path, kHeaderByte), 'X');
+    ASSERT_OK(a->unlock());
+    for (uint64_t byte : {kHeaderByte, record_byte(1), record_byte(4), kWriteByte})
+        EXPECT_EQ(lock_on(path, byte), '-') << std::hex << byte;
+    a.reset();
+    EXPECT_EQ(lock_on(path, kOpenByte), '-');
+
+    auto alone = open_table(path, OpenMode::exclusive);
+    EXPECT_EQ(lock_on(path, kOpenByte), 'X');
+}
+
+TEST(LockBytes, ARecordHeldNeverKeepsAnotherSeatFromAppendingOrFromOtherRecords) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 4);
+    for (uint32_t held : {1u, 2u, 4u}) {
+        SCOPED_TRACE("record " + std::to_string(held) + " held");
+        auto a = open_table(path);
+        auto b = open_table(path);
+        ASSERT_OK(a->go_to(held));
+        ASSERT_OK(a->lock_record());
+        for (uint32_t m = 1; m <= 4; ++m) {
+            ASSERT_OK(b->go_to(m));
+            if (m == held) {
+                EXPECT_EQ(b->lock_record().errnum(), 109);
+                continue;
+            }
+            EXPECT_OK(b->lock_record()) << "record " << m;
+        }
+        const uint32_t before = b->record_count();
+        EXPECT_OK(b->append_blank());
+        EXPECT_EQ(b->record_count(), before + 1);
+        EXPECT_OK(b->lock_record()) << "the appended record";
+        ASSERT_OK(b->unlock());
+        ASSERT_OK(a->unlock());
+    }
+    // The header held: appends wait, records do not.
+    auto a = open_table(path);
+    auto b = open_table(path);
+    ASSERT_OK(a->lock_header());
+    EXPECT_EQ(b->append_blank().errnum(), 108);
+    for (uint32_t m = 1; m <= 4; ++m) {
+        ASSERT_OK(b->go_to(m));
+        EXPECT_OK(b->lock_record()) << "record " << m << " while the header is held";
+    }
+}
 
 TEST(SeatsInProcess, LocksAndOpenModesAreRefusedWithTheirNumbers) {
     TempDir dir;
@@ -90,17 +194,21 @@ TEST(SeatsInProcess, TheRetryWaitsUntilTheOtherSeatLetsGo) {
     TempDir dir;
     const std::string path = make_distport(dir, 2);
     auto a = open_table(path);
-    auto b = open_table(path);
+    // Seat a lets go once seat b has been refused twice, within b's waiting lock.
+    FaultFs fs;
+    int refused = 0;
+    fs.after = [&](const FaultFs::Call& c, const Status& answer) {
+        if (c.kind == FaultFs::Call::Kind::lock && answer.code() == Code::in_use && ++refused == 2) {
+            EXPECT_OK(a->unlock());
+        }
+    };
+    auto b = open_table(path, OpenMode::shared, &fs);
     ASSERT_OK(a->go_to(2));
     ASSERT_OK(a->lock_record());
     ASSERT_OK(b->go_to(2));
     b->set_retry(60);
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        a->unlock();
-    });
     EXPECT_OK(b->lock_record());
-    releaser.join();
+    EXPECT_EQ(refused, 2);
 }
 
 TEST(SeatsInProcess, EveryOpenSeesAnotherSeatsWritesAtItsNextCall) {
@@ -216,17 +324,21 @@ TEST(SeatsProcesses, ASeatWaitingToOpenGetsThePackedFile) {
     }
     pid_t seat = spawn_seat({"pack-when", path, dir.file("ready"), dir.file("go")});
     ASSERT_TRUE(wait_for_file(dir.file("ready")));
-    Result<std::unique_ptr<Table>> opened = Status::ok();
-    std::thread waiter([&] {
-        OpenOptions o;
-        o.retry_seconds = 60;
-        opened = Table::open(path, o);
-    });
-    // Give the waiter time to hold the old file before it is replaced (it gets the new
-    // one either way; this only makes the replaced case the likely one).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    touch(dir.file("go"));
-    waiter.join();
+    // The packing seat is let go once the waiter holds the old file and has been refused
+    // its open byte: the file it holds is then renamed over while it waits.
+    FaultFs fs;
+    bool let_go = false;
+    fs.after = [&](const FaultFs::Call& c, const Status& answer) {
+        if (!let_go && c.kind == FaultFs::Call::Kind::lock && c.path == path && answer.code() == Code::in_use) {
+            let_go = true;
+            touch(dir.file("go"));
+        }
+    };
+    OpenOptions o;
+    o.retry_seconds = 60;
+    o.fs = &fs;
+    auto opened = Table::open(path, o);
+    EXPECT_TRUE(let_go);
     EXPECT_EQ(wait_seat(seat), 0);
     ASSERT_OK(opened);
     Table& t = **opened;
