@@ -13,7 +13,7 @@ endforeach()
 # With the estimate side and the data tool built: a start on a real data directory.
 if(TARGET kovran_session AND TARGET kovran_datatool)
     add_executable(tst_estimate_start tst_estimate_start.cpp)
-    target_link_libraries(tst_estimate_start PRIVATE kovran_ui kovran_datatool kovran_data_testing Qt6::Test)
+    target_link_libraries(tst_estimate_start PRIVATE kovran_program kovran_datatool kovran_data_testing Qt6::Test)
     target_compile_definitions(tst_estimate_start PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
     add_dependencies(tst_estimate_start kovran_pictures)
     add_test(NAME tst_estimate_start COMMAND tst_estimate_start)

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/core/passwords.h"
-#include "app/ui/catalogue.h"
+#include "app/ui/program_windows.h"
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
 #include "datatool/commands.h"
@@ -66,6 +66,30 @@ private slots:
         k->BRINMOOR_EXIT();
         QCOMPARE(working_tables(tmp), 0);
         QVERIFY(std::filesystem::exists(inst->t.sub("TMP/tmp.txt")));
+    }
+
+    // The windows reach the run's one current estimate through the application object:
+    // its code and name, its working tables, and the caption the estimate sets.
+    void the_current_estimate_is_reached_through_the_application_object() {
+        apptest::FakeInteraction ui;
+        auto k = make(ui, nullptr);
+        QVERIFY(k->start());
+        QVERIFY(k->has_session());
+        estimate::CurrentEstimate& est = k->current_estimate();
+        QVERIFY(est.has_tables());
+        QCOMPARE(est.mkod_est, std::string());
+        QCOMPARE(est.mname_est, std::string("NEW VOYAGE"));
+        QVERIFY(std::filesystem::exists(est.working_path(est.est_file())));
+        QCOMPARE(k->main_window()->windowTitle(), QString("Kovran  <<NEW VOYAGE>>"));
+        // A name set by a window shows in the caption at the next full refresh.
+        est.mname_est = "OCEAN STAR <wheat> SANTOS-ANTWERP";
+        k->refresh_win("ALL");
+        QCOMPARE(k->main_window()->windowTitle(), QString("Kovran  <<OCEAN STAR <wheat> SANTOS-ANTWERP>>"));
+        // The New command works on the same estimate.
+        k->run({app::CommandKind::operation, "new_voy", ""});
+        QCOMPARE(est.mname_est, std::string("NEW VOYAGE"));
+        QCOMPARE(k->main_window()->windowTitle(), QString("Kovran  <<NEW VOYAGE>>"));
+        QVERIFY(ui.messages.empty());
     }
 
     void third_wrong_password_leaves_no_working_table() {

@@ -17,6 +17,7 @@
 #include "app/core/passwords.h"
 #include "app/core/usersettings.h"
 #include "app/ui/admin.h"
+#include "app/ui/estimate_window.h"
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/passw.h"
@@ -34,6 +35,35 @@ QWidget* stand_in(const QString& name) {
     w->resize(200, 100);
     return w;
 }
+
+// The estimate session with the start steps recorded in place of a data directory.
+class RecordingSession : public app::EstimateSession {
+public:
+    RecordingSession(data::Interaction& ui, const app::SessionSettings& s, std::vector<std::string>& calls)
+        : EstimateSession(ui, s), calls_(calls) {}
+    void upgrade_tables() override { calls_.push_back("upgrade_tables"); }
+    bool create_tmpdbf() override {
+        calls_.push_back("create_tmpdbf");
+        return true;
+    }
+    void new_voy(bool ask) override { calls_.push_back(ask ? "new_voy ask" : "new_voy"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// An estimate window that writes down what it was told.
+class HearingWindow : public QLabel, public app::EstimateWindow {
+public:
+    explicit HearingWindow(std::vector<std::string>& heard, std::string name) : heard_(heard), name_(std::move(name)) {}
+    void refresh(estimate::Refresh what) override {
+        heard_.push_back(name_ + (what == estimate::Refresh::all ? " ALL" : " RES"));
+    }
+
+private:
+    std::vector<std::string>& heard_;
+    std::string name_;
+};
 
 }  // namespace
 
@@ -62,10 +92,10 @@ class TestKovran : public QObject {
         setup.end_at_once = [this] { ++ended_at_once; };
         setup.open_help = [this](const QString& path) { help_opened << path; };
         setup.ask_password = std::move(ask);
+        setup.make_session = [this](data::Interaction& ui, const app::SessionSettings& s) {
+            return std::make_unique<RecordingSession>(ui, s, calls);
+        };
         k = std::make_unique<app::kovran>(std::move(setup));
-        k->estimate_ops.create_tmpdbf = [this] { calls.push_back("create_tmpdbf"); return true; };
-        k->estimate_ops.new_voy = [this](bool ask) { calls.push_back(ask ? "new_voy ask" : "new_voy"); };
-        k->estimate_ops.upgrade_tables = [this] { calls.push_back("upgrade_tables"); };
         for (const char* name : {"ves_d", "car_ld", "route_t", "ref_list", "results"})
             k->register_window(name, {[n = QString(name)](app::kovran&, const QString&) { return stand_in(n); }, false});
     }
@@ -234,8 +264,6 @@ private slots:
             tries += level == app::level_function ? 1 : 100;
             return app::password_matches(stored, "open");  // wrong
         });
-        bool tables = false;
-        k->estimate_ops.create_tmpdbf = [&] { return tables = true; };
         QVERIFY(!k->start());
         QCOMPARE(tries, 3);
         QCOMPARE(ended_at_once, 1);
@@ -245,7 +273,8 @@ private slots:
         QCOMPARE(loop_ended, 0);
         QVERIFY(!k->main_window()->area()->banner.visible);
         QVERIFY(area()->subWindowList().isEmpty());
-        QVERIFY(!tables);
+        QVERIFY(calls.empty());
+        QVERIFY(!k->has_session());  // no working tables were made
         QVERIFY(ui->messages.empty());
     }
 
@@ -475,6 +504,39 @@ private slots:
         QCOMPARE(recomputed.size(), size_t(2));
         k->toolbar_action("ComTch")->trigger();  // no such window yet: nothing to recompute
         QCOMPARE(recomputed.size(), size_t(2));
+    }
+
+    // Every open window hears "ALL" and "RES" through its one entry point, whoever changed
+    // the estimate; a closed window hears nothing, and nothing is heard once the session is gone.
+    void open_windows_hear_refresh_win_through_one_entry_point() {
+        make();
+        QVERIFY(k->start());
+        std::vector<std::string> heard;
+        auto* route = new HearingWindow(heard, "route");
+        auto* results = new HearingWindow(heard, "results");
+        auto* rates = new HearingWindow(heard, "rates");
+        k->listen(*route, *route, estimate::Listener::lists);
+        k->listen(*results, *results, estimate::Listener::results);
+        k->listen(*rates, *rates, estimate::Listener::rates);
+        k->refresh_win("ALL");
+        k->refresh_win("RES");
+        QCOMPARE(heard, (std::vector<std::string>{"route ALL", "results ALL", "results RES"}));
+        heard.clear();
+        // The estimate layer's own refresh (an open, a save, a recalculation) arrives the same way.
+        k->current_estimate().refresh_win(estimate::Refresh::res);
+        k->current_estimate().rates_changed();
+        QCOMPARE(heard, (std::vector<std::string>{"results RES", "rates RES"}));
+        QCOMPARE(k->main_window()->windowTitle(), QString::fromUtf8("Kovran  <<NEW VOYAGE>>"));
+        heard.clear();
+        delete results;
+        k->refresh_win("ALL");
+        QCOMPARE(heard, (std::vector<std::string>{"route ALL"}));
+        heard.clear();
+        k->close_session();
+        k->refresh_win("ALL");
+        QVERIFY(heard.empty());
+        delete route;
+        delete rates;
     }
 
     void help_opens_the_guide_when_it_is_there() {

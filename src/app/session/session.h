@@ -1,7 +1,9 @@
 #pragma once
 // The estimate side of a run: the work areas, the table catalogue over the data directory,
-// and the one current estimate with its working tables. Made once the settings are known;
-// dropping it closes and deletes the working tables.
+// and the one current estimate with its working tables. The application object makes it
+// once the settings are known and hands it to the windows; dropping it closes and deletes
+// the working tables. The start steps are virtual so that the shell's tests can stand in
+// for a data directory they do not have.
 
 #include <functional>
 #include <memory>
@@ -26,18 +28,22 @@ struct SessionSettings {
 class EstimateSession {
 public:
     EstimateSession(data::Interaction& ui, const SessionSettings& settings);
-    ~EstimateSession();
+    virtual ~EstimateSession();
+    EstimateSession(const EstimateSession&) = delete;
+    EstimateSession& operator=(const EstimateSession&) = delete;
 
-    void upgrade_tables();
+    virtual void upgrade_tables();
     // Creates the working tables; a failure is shown (it names the directory) and gives false.
-    bool create_tmpdbf();
-    void new_voy(bool ask);
+    virtual bool create_tmpdbf();
+    virtual void new_voy(bool ask);
     void refresh_win(const std::string& what);
     // Receives the main window's caption whenever the estimate sets it.
     void on_caption(std::function<void(const std::string&)> hook);
 
     estimate::CurrentEstimate& current() { return *current_; }
     data::TableAccess& access() { return access_; }
+    estimate::TableSource& tables() { return source_; }
+    estimate::Context& context() { return context_; }
 
 private:
     data::Interaction& ui_;

@@ -22,9 +22,11 @@
 #include "app/core/paths.h"
 #include "app/core/startup.h"
 #include "app/ui/admin.h"
+#include "app/ui/estimate_window.h"
 #include "app/ui/mainframe.h"
 #include "app/ui/passw.h"
 #include "app/ui/qt_interaction.h"
+#include "data/cp1251.h"
 
 namespace app {
 
@@ -47,9 +49,7 @@ kovran::kovran(Setup setup) : setup_(std::move(setup)), main_(new MainFrame) {
         auto* qt_ui = new QtInteraction(this);
         qt_ui->set_parent_window(main_);
         // Ending at once (a wait given up) still takes the working tables away.
-        qt_ui->set_before_end([this] {
-            if (estimate_ops.close_working_tables) estimate_ops.close_working_tables();
-        });
+        qt_ui->set_before_end([this] { close_session(); });
         ui_ = qt_ui;
     }
     coldwindcaption = main_->windowTitle();
@@ -73,6 +73,7 @@ kovran::~kovran() {
     if (qApp) qApp->removeEventFilter(this);
     for (auto& [name, w] : slots_) delete w.data();
     delete main_;
+    close_session();
     if (oBrinmoor == this) oBrinmoor = nullptr;
 }
 
@@ -235,16 +236,42 @@ void kovran::place_banner() {
     area->viewport()->update();
 }
 
-void kovran::upgrade_tables() {
-    if (estimate_ops.upgrade_tables) estimate_ops.upgrade_tables();
+void kovran::upgrade_tables() { session().upgrade_tables(); }
+
+void kovran::create_working_tables() { session().create_tmpdbf(); }
+
+void kovran::start_estimate() { session().new_voy(false); }
+
+// ---- the estimate session -------------------------------------------------------------
+
+EstimateSession& kovran::session() {
+    if (!session_) {
+        const SessionSettings s{trim(settings_.text("spr_klas")), run_.dir_tmp, trim(settings_.text("spr_cur")),
+                                settings_.logical("spr_isroefix")};
+        session_ = setup_.make_session ? setup_.make_session(*ui_, s) : std::make_unique<EstimateSession>(*ui_, s);
+        session_->on_caption([this](const std::string& caption) {
+            main_->setWindowTitle(q(data::cp1251_to_utf8(caption)));
+        });
+        // The session tells this object once per kind of listener; the windows are told from here,
+        // so a window that closes needs no call back into the estimate.
+        for (auto who : {estimate::Listener::lists, estimate::Listener::results, estimate::Listener::rates})
+            (void)session_->current().subscribe(who, [this, who](estimate::Refresh what) { tell_windows(who, what); });
+    }
+    return *session_;
 }
 
-void kovran::create_working_tables() {
-    if (estimate_ops.create_tmpdbf) estimate_ops.create_tmpdbf();
+void kovran::close_session() { session_.reset(); }
+
+void kovran::listen(QWidget& window, EstimateWindow& target, estimate::Listener who) {
+    std::erase_if(listening_, [](const Listening& l) { return !l.window; });
+    listening_.push_back({&window, &target, who});
 }
 
-void kovran::start_estimate() {
-    if (estimate_ops.new_voy) estimate_ops.new_voy(false);
+void kovran::tell_windows(estimate::Listener who, estimate::Refresh what) {
+    // A window may close, or open another, while it is told: work on a copy.
+    const auto listening = listening_;
+    for (const auto& l : listening)
+        if (l.who == who && l.window) l.target->refresh(what);
 }
 
 void kovran::open_window(const std::string& name) { dosinglform(name); }
@@ -374,7 +401,7 @@ void kovran::run(const Command& command) {
     switch (command.kind) {
     case CommandKind::none: break;
     case CommandKind::operation:
-        if (command.arg == "new_voy" && ops.new_voy) ops.new_voy(true);
+        if (command.arg == "new_voy") session().new_voy(true);
         else if (command.arg == "open_voy" && ops.open_voy) ops.open_voy();
         else if (command.arg == "save_voy" && ops.save_voy) ops.save_voy("SAVE");
         else if (command.arg == "save_voy_as" && ops.save_voy) ops.save_voy("SAVE_AS");
@@ -425,7 +452,7 @@ void kovran::helpcall() {
 }
 
 void kovran::refresh_win(const std::string& what) {
-    if (estimate_ops.refresh_win) estimate_ops.refresh_win(what);
+    if (session_) session_->refresh_win(what);
 }
 
 QIcon kovran::picture(const std::string& file, const std::string& disabled_file) const {
@@ -461,20 +488,11 @@ void kovran::BRINMOOR_EXIT() {
 }
 
 bool kovran::cleanup() {
-    if (estimate_ops.close_working_tables) estimate_ops.close_working_tables();
-    if (!run_.dir_tmp.empty()) {
-        for (const std::string& stem : {est_file, est_cargo}) {
-            if (stem.empty()) continue;
-            for (const char* ext : {".DBF", ".CDX", ".dbf", ".cdx"}) {
-                const std::string path = join_path(run_.dir_tmp, stem + ext);
-                if (file_exists(path)) remove_file(path);
-            }
-        }
-    }
     if (user_) user_->store_size({main_->width(), main_->height()});
     main_->area()->closeAllSubWindows();
     for (auto& [name, w] : slots_)
         if (w) w->close();
+    close_session();  // the working tables go with it, after the windows that show them
     main_->setWindowTitle(coldwindcaption);
     lisclean_ = true;
     if (setup_.end_loop) setup_.end_loop();

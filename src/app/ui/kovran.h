@@ -16,6 +16,8 @@
 #include "app/core/settings.h"
 #include "app/core/startseq.h"
 #include "app/core/usersettings.h"
+#include "app/session/session.h"
+#include "estimate/current_estimate.h"
 
 class QAction;
 class QMenu;
@@ -26,6 +28,7 @@ namespace data { class Interaction; }
 
 namespace app {
 
+class EstimateWindow;
 class MainFrame;
 class kovran;
 
@@ -35,17 +38,12 @@ struct WindowKind {
     bool modal = false;  // a dialog run modally instead of a window inside the main frame
 };
 
-// What the estimate, calculation, reference, tool and print layers supply; a command
-// whose hook is empty does nothing.
+// The commands the window, reference, tool and print layers supply when they register;
+// a command whose hook is empty does nothing.
 struct EstimateOps {
-    std::function<void()> upgrade_tables;
-    std::function<bool()> create_tmpdbf;
-    std::function<void(bool ask)> new_voy;
     std::function<void()> open_voy;
     std::function<void(const std::string& how)> save_voy;  // "SAVE" or "SAVE_AS"
     std::function<void()> del_voy;
-    std::function<void(const std::string& what)> refresh_win;
-    std::function<void()> close_working_tables;
     std::function<void(bool preview)> print_estimate;
     std::function<void(const std::string& identifier)> browse;
     std::function<void()> ask_dist;
@@ -66,6 +64,10 @@ public:
         std::function<void()> end_loop;            // default: QCoreApplication::exit
         std::function<void()> end_at_once;         // default: leave before the event loop
         std::function<void(const QString& path)> open_help;  // default: the desktop's browser
+        // Makes the estimate session once the settings are known; default: over the data
+        // directory of the settings. The shell's tests give a stand-in.
+        std::function<std::unique_ptr<EstimateSession>(data::Interaction& ui, const SessionSettings& s)>
+            make_session;
     };
 
     explicit kovran(Setup setup);
@@ -86,6 +88,18 @@ public:
     void helpcall();
     // Tells the open estimate windows that the estimate changed: "ALL" or "RES".
     void refresh_win(const std::string& what);
+    // `window` hears the changes `who` hears (see estimate::Listener) through `target`
+    // until it is destroyed; `target` is usually the window itself.
+    void listen(QWidget& window, EstimateWindow& target, estimate::Listener who);
+
+    // The estimate session of this run, made at its first use: the settings are known by
+    // then (after the first Options window). The windows reach the current estimate, the
+    // stored tables and the person through it.
+    EstimateSession& session();
+    bool has_session() const { return session_ != nullptr; }
+    estimate::CurrentEstimate& current_estimate() { return session().current(); }
+    // Closes and deletes the working tables; the windows still listening hear nothing more.
+    void close_session();
     void run(const Command& command);
 
     void register_window(const std::string& name, WindowKind kind);
@@ -107,8 +121,6 @@ public:
     data::Interaction& ui() { return *ui_; }
     EstimateOps estimate_ops;
 
-    // The current estimate, kept here for the estimate layer.
-    std::string mkod_est, mname_est, est_file, est_cargo;
     bool isstartrep = false;
     const QString cmainwindcaption = "Kovran ";
     QString coldwindcaption;
@@ -148,6 +160,7 @@ private:
     void run_init_public();
     void update_modal_state(QWidget* leaving);
     void run_toolbar(const ToolButton& button);
+    void tell_windows(estimate::Listener who, estimate::Refresh what);
 
     Setup setup_;
     std::unique_ptr<data::Interaction> own_ui_;
@@ -164,6 +177,13 @@ private:
     std::map<std::string, QAction*> toolbar_actions_;
     std::map<std::string, QPointer<QWidget>> slots_;
     std::map<std::string, WindowKind> kinds_;
+    std::unique_ptr<EstimateSession> session_;
+    struct Listening {
+        QPointer<QWidget> window;
+        EstimateWindow* target;
+        estimate::Listener who;
+    };
+    std::vector<Listening> listening_;
     int nforminstancecount_ = 0;
     bool lisclean_ = false;
     bool close_allowed_ = true;

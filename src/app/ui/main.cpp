@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "app/core/startup.h"
-#include "app/ui/catalogue.h"
+#include "app/ui/program_windows.h"
 #include "app/ui/kovran.h"
 
 int main(int argc, char* argv[]) {
