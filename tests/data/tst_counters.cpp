@@ -55,15 +55,24 @@ struct Counters : ::testing::Test {
 
     void SetUp() override { support::lay_out_data_directory(dir.path()); }
 
-    std::string stored(const std::string& counter) {
+    // The codes stored for a counter, one for each of its records.
+    std::vector<std::string> stored_all(const std::string& counter) {
+        std::vector<std::string> codes;
         auto t = engine::Table::open(dir.file("ACC_INF.DBF"));
-        EXPECT_TRUE(t);
+        if (!t) {
+            ADD_FAILURE() << t.status().message();
+            return codes;
+        }
         for (auto st = (*t)->go_top(); st && !(*t)->eof(); st = (*t)->skip(1)) {
             std::string name = (*(*t)->get("typ_inf")).text();
             while (!name.empty() && name.back() == ' ') name.pop_back();
-            if (name == counter) return *(*t)->get_raw("cur_key");
+            if (name == counter) codes.push_back(*(*t)->get_raw("cur_key"));
         }
-        return "<none>";
+        return codes;
+    }
+    std::string stored(const std::string& counter) {
+        const auto codes = stored_all(counter);
+        return codes.empty() ? "<none>" : codes.front();
     }
     void store(const std::string& counter, const std::string& code) {
         auto t = engine::Table::open(dir.file("ACC_INF.DBF"));
@@ -132,6 +141,27 @@ TEST_F(Counters, ADamagedCountersTableIsToldAndGivesNoCode) {
     EXPECT_EQ(ui.texts(FakeInteraction::Kind::wait_notice).back(), dir.file("ACC_INF.DBF") + " Can't Be Used ...");
     EXPECT_EQ(ui.count(FakeInteraction::Kind::message), 0) << "no quit question for a file that is there";
     EXPECT_EQ(ws.table("ACC_INF"), nullptr);
+}
+
+// Another seat makes the counter's first record after this seat's first look found none
+// and while it waits for the header lock: the look again under the lock finds that
+// record, and this seat takes its next code instead of making a second record that
+// would issue the same codes again.
+TEST_F(Counters, AFirstRecordMadeMeanwhileByAnotherSeatIsFoundUnderTheHeaderLock) {
+    auto other = engine::Table::open(dir.file("ACC_INF.DBF"));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->lock_header());
+    ui.on_wait = [&](int n) {
+        if (n != 1) return;
+        EXPECT_EQ(stored_all("ESTP").size(), 0u);
+        EXPECT_TRUE((*other)->append_blank());
+        EXPECT_TRUE((*other)->replace("typ_inf", engine::Value("ESTP")));
+        EXPECT_TRUE((*other)->replace_raw("cur_key", bytes({15, 15, 15, 16})));
+        EXPECT_TRUE((*other)->unlock());
+    };
+    EXPECT_EQ(access.new_name("ESTP"), bytes({15, 15, 15, 17}));
+    EXPECT_EQ(ui.waits(), 1) << "the seat waited for the header once";
+    EXPECT_EQ(stored_all("ESTP"), std::vector<std::string>{bytes({15, 15, 15, 17})}) << "one record of the counter";
 }
 
 TEST(NameTmp, SevenDigitsOfTheTimeOfDay) {
