@@ -13,6 +13,8 @@
 //     header and route points and cargoes numbered 1, 2, ..., each record whole (of the
 //     old save or the new), a neighbouring estimate untouched, and the next save stores
 //     it whole;
+//   - a seat opening an estimate is stopped after reading route point 2 while another seat
+//     saves the estimate with one point and then three: it reads each number once;
 //   - a seat deletes an estimate while another seat has the route points table open: the
 //     records are invisible at once, and the table is packed as soon as the other seat
 //     closes it.
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "data/layouts.h"
@@ -244,13 +247,13 @@ TEST(StoreSeats, SavingDeletingAndOpeningOneEstimateAtOnceNeitherHangsNorMixes) 
     }
 }
 
-// The stored tables opened straight through a file system that kills this seat at its Nth
-// change; locks and appends as the access layer takes them, without a person to ask.
-struct DyingSource : estimate::TableSource {
-    DyingSource(std::string dir, long n)
-        : dir(std::move(dir)), fs(n, enginetest::FaultFs::Mode::kill) {}
+// The stored tables opened straight through a fault-injecting file system (one that kills
+// the seat at its Nth change, or one whose hooks stop it at a point of a race); locks and
+// appends as the access layer takes them, without a person to ask.
+struct DirectSource : estimate::TableSource {
+    DirectSource(std::string dir, engine::FileSystem& fs) : dir(std::move(dir)), fs(fs) {}
     std::string dir;
-    enginetest::FaultFs fs;
+    engine::FileSystem& fs;
     estimate::TablePtr open(const std::string& logical, bool exclusive) override {
         const auto entry = *data::catalogue_entry(logical);
         engine::OpenOptions o;
@@ -289,7 +292,8 @@ RegisterRole save_dying("save-dying", [](const std::vector<std::string>& a) {
          shaped_cargoes("NEW", std::stoi(a[5])));
     seat.est.mkod_est = unhex(a[2]);
     seat.est.mname_est = "DYING";
-    DyingSource source(a[0], std::stol(a[3]));
+    enginetest::FaultFs fs(std::stol(a[3]), enginetest::FaultFs::Mode::kill);
+    DirectSource source(a[0], fs);
     estimate::EstimateStore store(seat.est, source, seat.picker, {});
     return store.save_voy("SAVE") ? 0 : 20;
 });
@@ -381,6 +385,57 @@ TEST(StoreSeats, ASeatKilledInTheMiddleOfASaveLeavesAReadableEstimate) {
         }
         EXPECT_TRUE(through);
     }
+}
+
+// Reads take no lock, so another seat may save the estimate twice while this seat walks
+// its route points. The reader is stopped when it has read point 2 and is about to move
+// on; the other seat saves the estimate with one point (points 2 and 3 go) and then with
+// three (2 and 3 come back as new records, behind the reader's place in the key order).
+// The reader then meets point 2 once more and must pass over it: 1, 2, 3, each once.
+TEST(StoreSeats, OpenReadsEachPointNumberOnceWhileAnotherSeatSavesTwice) {
+    TempDir dir("reread");
+    make_data_dir(dir.path);
+    Seat writer(dir.path, dir.file("tmpW"));
+    fill(writer.est, "FIRST", {{"P1", "L", 1}, {"P2", "D", 2}, {"P3", "D", 3}}, {{"C1", 1}});
+    writer.picker.answers = {"    SHARED"};
+    ASSERT_TRUE(writer.store.save_voy("SAVE_AS"));
+    const std::string code = writer.est.mkod_est;
+    const auto stored = stored_lines(dir.path, "estpww.dbf", code);
+    ASSERT_EQ(stored.size(), 3u);
+
+    // Where point 2's record begins in the file: header length and record length from
+    // the table's header.
+    const std::string points = dir.file("estpww.dbf");
+    std::string head(12, '\0');
+    std::ifstream(points, std::ios::binary).read(head.data(), 12);
+    auto u16 = [&](size_t at) { return uint64_t(uint8_t(head[at])) | uint64_t(uint8_t(head[at + 1])) << 8; };
+    const uint64_t second = u16(8) + (stored[1].recno - 1) * u16(10);
+
+    enginetest::FaultFs fs;
+    bool read_second = false, saved = false;
+    fs.after = [&](const enginetest::FaultFs::Call& c, const engine::Status&) {
+        if (c.kind == enginetest::FaultFs::Call::Kind::read && c.path == points && c.offset == second)
+            read_second = true;
+    };
+    fs.before = [&](const enginetest::FaultFs::Call& c) {
+        if (saved || !read_second || c.kind != enginetest::FaultFs::Call::Kind::lock || c.path != points) return;
+        saved = true;
+        fill(writer.est, "ONE", {{"N1", "L", 1}}, {{"C1", 1}});
+        EXPECT_TRUE(writer.store.save_voy("SAVE"));
+        fill(writer.est, "THREE", {{"T1", "L", 1}, {"T2", "D", 2}, {"T3", "D", 3}}, {{"C1", 1}});
+        EXPECT_TRUE(writer.store.save_voy("SAVE"));
+    };
+    Seat reader(dir.path, dir.file("tmpR"));
+    DirectSource source(dir.path, fs);
+    estimate::EstimateStore store(reader.est, source, reader.picker, {});
+    reader.picker.answers = {code + "SHARED"};
+    ASSERT_TRUE(store.open_voy());
+    EXPECT_TRUE(saved) << "the reader was stopped after point 2";
+
+    std::vector<int> numbers;
+    auto& route = reader.est.tmp_est();
+    for ((void)route.go_top(); !route.eof(); (void)route.skip(1)) numbers.push_back(route.get("num_point")->integer());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
