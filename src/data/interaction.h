@@ -10,7 +10,8 @@
 namespace data {
 
 enum class Icon { none, question, information, exclamation, stop };
-enum class Buttons { ok, ok_cancel, yes_no, retry_cancel };
+// yes_no_cancel: Cancel (or Esc) goes back to what the person was doing.
+enum class Buttons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel };
 enum class Answer { ok, cancel, yes, no, retry };
 enum class Key { none, esc, other };
 

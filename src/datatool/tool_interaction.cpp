@@ -60,6 +60,7 @@ data::Answer ToolInteraction::message(const std::string& text, data::Buttons but
     case data::Buttons::yes_no:
         err_ << "kovran-data: " << utf8(text) << " (answered No)\n";
         return data::Answer::no;
+    case data::Buttons::yes_no_cancel:
     case data::Buttons::retry_cancel:
         err_ << "kovran-data: " << utf8(text) << " (cancelled)\n";
         return data::Answer::cancel;

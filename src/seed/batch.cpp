@@ -28,6 +28,7 @@ data::Answer BatchInteraction::message(const std::string& text, data::Buttons bu
         return data::Answer::yes;
     case data::Buttons::retry_cancel:
     case data::Buttons::ok_cancel:
+    case data::Buttons::yes_no_cancel:
         return data::Answer::cancel;
     case data::Buttons::ok:
         break;

@@ -87,6 +87,11 @@ data::Answer QtInteraction::message(const std::string& text, data::Buttons butto
         // An Enter pressed by mistake must not quit or throw work away.
         box.setDefaultButton(QMessageBox::No);
         break;
+    case data::Buttons::yes_no_cancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
     case data::Buttons::retry_cancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
     clear_notice();

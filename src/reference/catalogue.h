@@ -1,0 +1,79 @@
+#pragma once
+// The reference identifiers ("V_N..."): what each one names for the browser window
+// (`view_kls`) and for the lookup field (`ref_call`). A window gives a lookup field or the
+// browser nothing but an identifier; these two mappings (`case_nkl`) turn it into the table,
+// the code and name fields, the tags to search with, the caption, the grid's columns, the
+// editor and what may be changed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reference {
+
+// How the browser was asked to open: the marker "<SHOW>", "<OPEN>" or "<SAVE>" after the
+// identifier, or none.
+enum class Mode { normal, show, open, save };
+
+struct BrowserId {
+    std::string nkl;  // upper case, marker removed
+    Mode mode = Mode::normal;
+};
+// Upper-cases an identifier and takes its mode marker off.
+BrowserId parse_browser_id(const std::string& id);
+
+// What a grid column shows: a field of the record, or the excepted period of laytime terms
+// ("SAT(12) - MON( 8)").
+enum class ColumnKind { field, terms_period };
+
+struct Column {
+    std::string header;
+    std::string field;
+    ColumnKind kind = ColumnKind::field;
+};
+
+// The editor a reference is added and edited with.
+enum class EditorKind { none, ed_curv, ed_port, ed_ship, ed_cargo, ed_stran, ed_name, ed_terms, ed_pexp };
+
+struct BrowserSpec {
+    std::string nkl;
+    std::string caption;
+    std::string nam_bd;     // logical table name ("PEXP" + year for the port expenses)
+    std::string nam_alias;  // alias the window uses
+    std::string ord_bd;     // order tag; "" record order
+    std::string fld_code = "kod";
+    std::string fld_name = "kod";
+    std::vector<Column> columns;  // the first shows fld_name under `zag`
+    EditorKind nam_edit = EditorKind::none;
+    std::string app_code;  // counter that gives added records their code; "" none
+    bool doadd = true;
+    bool doedit = true;
+    bool dodel = false;
+    bool numeric_code = false;  // the port expenses: a pick returns the amount alone
+    bool year_selector = false;
+    const std::string& zag() const;
+};
+
+// The browser's mapping. `spr_cur`: the base currency (the rates caption); `year`: the
+// port-expense year shown. Nothing for an identifier the mapping does not know.
+std::optional<BrowserSpec> browser_spec(const std::string& nkl, const std::string& spr_cur, int year);
+
+// The lookup field's mapping (Part of `ref_call`).
+struct LookupSpec {
+    std::string nkl;
+    std::string bd_kls;    // logical table; "" for the port-expense amount
+    std::string ali_kls;
+    std::string ordc_kls;  // tag to find a code; "" read from the first record
+    std::string ordn_kls;  // tag to find a name
+    std::string kls_code;
+    std::string kls_name;
+    int len_code = 0;
+    bool numeric = false;  // the field holds a number (the port-expense amount)
+};
+std::optional<LookupSpec> lookup_spec(const std::string& nkl);
+
+// The notices for an identifier that the mappings do not know.
+std::string unknown_browser_notice(const std::string& nkl);
+std::string unknown_lookup_notice(const std::string& nkl);
+
+}  // namespace reference
