@@ -116,7 +116,7 @@ void BM_calc_route_100_points(benchmark::State& state) {
     }
     RouteSeat seat;
     for (auto _ : state) seat.list->recalc_route();
-    if (!seat.ui.asked.empty()) state.SkipWithError("a leg was missing from the table");
+    if (!seat.ui.distance_requests.empty()) state.SkipWithError("a leg was missing from the table");
     state.SetItemsProcessed(state.iterations() * kRoutePoints);
 }
 BENCHMARK(BM_calc_route_100_points)->Unit(benchmark::kMillisecond);

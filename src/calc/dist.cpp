@@ -76,16 +76,40 @@ double DISP12(estimate::Context& ctx, const std::string& mp1_in, const std::stri
         }
     }
     if (result == 0 && do_ask && ctx.ui) {
-        const std::string from = port_name(ctx, mp1), to = port_name(ctx, mp2);
-        const auto entry = ctx.ui->ask_number("Ports Distances ",
-                                              "from " + from + "\nto " + to + "\nDistance, miles", 0);
-        // The field holds five digits: anything else the window could not have given.
-        double miles = std::round(entry.value);
-        if (!(miles >= 0 && miles <= kMaxDistance)) miles = 0;
+        data::DistanceRequest request;
+        request.from_code = mp1;
+        request.to_code = mp2;
+        request.from_name = port_name(ctx, mp1);
+        request.to_name = port_name(ctx, mp2);
+        const auto entry = ctx.ui->ask_distance(request);
+        // The box holds five digits: anything else the window could not have given.
+        const double miles = data::miles_as_kept(entry.miles);
         if (entry.save) DISP12(ctx, mp1, mp2, miles, false);
         result = miles;
     }
     return result;
+}
+
+data::DistanceRequest free_distance_entry(estimate::Context& ctx) {
+    data::DistanceRequest r;
+    r.free_entry = true;
+    r.find_port = [&ctx](const std::string& typed) -> std::optional<data::PortPick> {
+        if (!ctx.tables || trim(typed).empty()) return std::nullopt;
+        estimate::TablePtr ports = ctx.tables->open("PORTS");
+        if (!ports || !ports->set_order("ports2")) return std::nullopt;
+        auto found = ports->seek(rtrim(typed));
+        if (!found || !*found) return std::nullopt;
+        auto code = ports->get_raw("kod_port");
+        auto name = ports->get("name_port");
+        if (!code || !name) return std::nullopt;
+        return data::PortPick{code4(*code), rtrim(name->text())};
+    };
+    r.look_up = [&ctx](const std::string& a, const std::string& b) { return DISP12(ctx, a, b); };
+    r.store = [&ctx](const std::string& a, const std::string& b, double miles) {
+        // An incomplete pair or one port twice stores nothing (DISP12 leaves them alone).
+        (void)DISP12(ctx, a, b, data::miles_as_kept(miles), false);
+    };
+    return r;
 }
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "data/interaction.h"
 #include "estimate/context.h"
 
 namespace calc {
@@ -24,7 +25,11 @@ bool dist_first(const std::string& a, const std::string& b);
 double DISP12(estimate::Context& ctx, const std::string& mp1, const std::string& mp2,
               std::optional<double> d12 = std::nullopt, bool do_ask = false);
 
+// The free entry of distances ("Distances New"): ports are found by name, each pair picked
+// is looked up without asking, SAVE stores its number for a pair of two different ports.
+data::DistanceRequest free_distance_entry(estimate::Context& ctx);
+
 // Largest distance the program enters and shows: five digits.
-inline constexpr double kMaxDistance = 99999;
+inline constexpr double kMaxDistance = data::kMaxDistance;
 
 }  // namespace calc

@@ -36,8 +36,6 @@ Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date d
     return s;
 }
 
-std::string rate_text(double rate) { return fmt_trim(rate, 11); }
-
 }  // namespace
 
 std::string roe_date_key(engine::Date date) {
@@ -83,12 +81,14 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
     }
 
     if (!have_rate && ctx.ui) {
-        std::string prompt = "RATE of Exchange " + trim(cc) + " to " + trim(ctx.settings.spr_cur) + " on " +
-                             date_text(dd);
-        prompt += "\n" + rate_text(suggestion.rate);
-        if (!suggestion.date.empty()) prompt += "   " + date_text(suggestion.date);
-        const auto entry = ctx.ui->ask_number("Currency Rates", prompt, suggestion.rate);
-        rate = entry.value;
+        data::RateRequest request;
+        request.currency = cc;
+        request.base_currency = pad_right(ctx.settings.spr_cur, kCurrencyWidth);
+        request.day = dd;
+        request.suggested = data::rate_as_kept(suggestion.rate);
+        request.suggested_day = suggestion.date;
+        const auto entry = ctx.ui->ask_rate(request);
+        rate = data::rate_as_kept(entry.rate);
         // A rate of 0 kept as the day's rate would turn every later amount in this
         // currency into 0 without asking again: SAVE keeps only a real rate.
         if (entry.save && rate > 0) {

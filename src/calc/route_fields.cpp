@@ -291,8 +291,8 @@ bool list_route::delete_row(int row) {
     if (row < 1 || row > static_cast<int>(rows_.size())) return false;
     auto& ctx = est_.context();
     const std::string name = trim(rows_[static_cast<size_t>(row - 1)][kColName]);
-    if (!ctx.ui || ctx.ui->message("Delete " + name + " ?", data::Buttons::yes_no, data::Icon::question,
-                                   "Brinmoor ** Delete **") != data::Answer::yes)
+    if (!ctx.ui || ctx.ui->ask({data::Topic::delete_row, "Delete " + name + " ?", data::Buttons::yes_no,
+                                data::Icon::question, "Brinmoor ** Delete **", name}) != data::Answer::yes)
         return false;
     auto p = point_of_row(row);
     if (!p) return false;

@@ -78,8 +78,8 @@ bool VoyCurList::delete_selected() {
     if (selected_ < 0) return false;
     auto& ctx = est_.context();
     const std::string cur = rows_[static_cast<size_t>(selected_)].currency;
-    if (!ctx.ui || ctx.ui->message("Delete ROE " + cur + " ?", data::Buttons::yes_no, data::Icon::question,
-                                   "Brinmoor ** Delete **") != data::Answer::yes)
+    if (!ctx.ui || ctx.ui->ask({data::Topic::delete_row, "Delete ROE " + cur + " ?", data::Buttons::yes_no,
+                                data::Icon::question, "Brinmoor ** Delete **", cur}) != data::Answer::yes)
         return false;
     bool removed = false;
     {

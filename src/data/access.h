@@ -21,8 +21,6 @@
 namespace data {
 
 // The message box title of the layer's questions and messages.
-inline constexpr const char* kTitle = "Kovran";
-inline constexpr const char* kQuitQuestion = "Do You Want To Quit ?";
 inline constexpr const char* kRecordNotice = "Waiting Record ... To Cancel Press <ESC> ...";
 // Work areas 1 to 10 belong to callers that choose their own; the catalogue starts at 11.
 inline constexpr int kFirstCatalogueArea = 11;

@@ -57,7 +57,7 @@ int TableAccess::area_number(const std::string& nam_ali) const {
 }
 
 void TableAccess::ask_quit() {
-    if (ui_.message(kQuitQuestion, Buttons::yes_no, Icon::question, kTitle) == Answer::yes) ui_.end_program();
+    if (ui_.ask(quit_question()) == Answer::yes) ui_.end_program();
 }
 
 TableAccess::Verdict TableAccess::err_lock(const engine::Status& failure, double ss, const std::string& file,
@@ -75,8 +75,9 @@ TableAccess::Verdict TableAccess::err_lock(const engine::Status& failure, double
             return Verdict::repeat;
         }
         std::string text = record ? std::string("Record Can't Be Locked..") : "File " + file + " Can't Be Locked..";
-        return ui_.message(text, Buttons::retry_cancel, Icon::none, kTitle) == Answer::retry ? Verdict::repeat
-                                                                                              : Verdict::give_up;
+        return ui_.ask({Topic::lock_retry, text, Buttons::retry_cancel, Icon::none, kTitle, file}) == Answer::retry
+                   ? Verdict::repeat
+                   : Verdict::give_up;
     }
     // Anything else: shown with the engine's message and number, then one more attempt.
     const std::string number = " (" + std::to_string(errnum) + " )";
@@ -89,7 +90,8 @@ TableAccess::Verdict TableAccess::err_lock(const engine::Status& failure, double
         if (key == Key::esc || ui_.last_key() == Key::esc) ask_quit();
         return Verdict::repeat_once;
     }
-    return ui_.message(failure.message() + number, Buttons::retry_cancel, Icon::stop, kTitle) == Answer::retry
+    return ui_.ask({Topic::failure_retry, failure.message() + number, Buttons::retry_cancel, Icon::stop, kTitle, file}) ==
+                   Answer::retry
                ? Verdict::repeat_once
                : Verdict::give_up;
 }
@@ -150,7 +152,8 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
     if (!notselect) (void)ws_.select(area);
 
     if (!file_exists(nam_dbf)) {
-        if (ui_.message(nam_dbf + " Not Found ... Quit ? ", Buttons::yes_no, Icon::question, kTitle) == Answer::yes)
+        if (ui_.ask({Topic::table_missing_quit, nam_dbf + " Not Found ... Quit ? ", Buttons::yes_no, Icon::question,
+                     kTitle, nam_dbf}) == Answer::yes)
             ui_.end_program();
         return false;
     }

@@ -46,7 +46,8 @@ bool TableAccess::rec_lock(double wwait, const std::string& ali_bas) {
         if (!refused) return true;
         if (wwait > 0) {
             // The engine has retried for the seconds asked; the person decides.
-            if (ui_.message("Record Can't Be Locked..", Buttons::retry_cancel, Icon::none, kTitle) != Answer::retry)
+            if (ui_.ask({Topic::lock_retry, "Record Can't Be Locked..", Buttons::retry_cancel, Icon::none, kTitle,
+                         t->path()}) != Answer::retry)
                 return false;
             continue;
         }

@@ -195,10 +195,10 @@ std::optional<Match> find_estimate(Seat& seat, const std::string& prefix, std::o
 }
 
 // The refusals of a pass, each once, as lines for the error stream.
-std::vector<std::string> missing_values(const ToolInteraction& ui, const std::string& base) {
+std::vector<std::string> missing_values(const ToolInteraction& ui) {
     std::vector<std::string> lines;
     for (const auto& r : ui.refusals()) {
-        std::string line = describe_refusal(r, calc::trim(base));
+        std::string line = describe_refusal(r);
         if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
     }
     return lines;
@@ -253,13 +253,8 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             route.calc_route(1, "S");
         }
 
-        // The lookup of the windows, noting which currency a refused rate was for.
-        calc::RateLookup rates = [&](const std::string& cc, calc::Date dd) {
-            seat.ui.set_subject(calc::trim(cc));
-            const double r = calc::get_roe(est, cc, dd);
-            seat.ui.set_subject("");
-            return r;
-        };
+        // The lookup of the windows.
+        calc::RateLookup rates = [&](const std::string& cc, calc::Date dd) { return calc::get_roe(est, cc, dd); };
         auto print_table = calc::print_bas::create(seat.run_dir.path);
         if (what == Output::printout && !print_table) {
             err << "kovran-data: " << utf8(print_table.status().message()) << "\n";
@@ -280,7 +275,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
         // First without writing anything: every value the program would ask for shows here,
         // and so does any failure it reported (above, in its own words).
         pass();
-        if (const auto missing = missing_values(seat.ui, *base); !missing.empty() || seat.ui.failures() > 0) {
+        if (const auto missing = missing_values(seat.ui); !missing.empty() || seat.ui.failures() > 0) {
             for (const auto& line : missing) err << "kovran-data: " << line << "\n";
             err << "kovran-data: stopped; nothing was written to " << dir << "\n";
             return kExitFailed;
@@ -293,7 +288,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             return kExitFailed;
         }
         pass();
-        if (const auto missing = missing_values(seat.ui, *base); !missing.empty()) {
+        if (const auto missing = missing_values(seat.ui); !missing.empty()) {
             // Only another seat changing the rates between the two passes gets here.
             for (const auto& line : missing) err << "kovran-data: " << line << "\n";
             err << "kovran-data: stopped: the rates changed while the figures were worked out\n";

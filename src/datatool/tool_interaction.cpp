@@ -6,31 +6,17 @@
 #include <ostream>
 #include <thread>
 
+#include "calc/datetime.h"
 #include "calc/numbers.h"
 #include "data/access.h"
 #include "data/cp1251.h"
+#include "datatool/field_text.h"
 
 namespace datatool {
 
 namespace {
 
 std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    size_t pos = 0;
-    for (size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
-        out.push_back(text.substr(pos, end - pos));
-    out.push_back(text.substr(pos));
-    return out;
-}
-
-// The part of `line` after `word` and a blank, when the line begins with it.
-bool after(const std::string& line, const std::string& word, std::string& rest) {
-    if (line.compare(0, word.size() + 1, word + " ") != 0) return false;
-    rest = calc::trim(line.substr(word.size() + 1));
-    return true;
-}
 
 // The program's waiting notices end with how a person cancels; nobody can here.
 std::string without_cancel_hint(const std::string& notice) {
@@ -42,9 +28,11 @@ std::string without_cancel_hint(const std::string& notice) {
 
 ToolInteraction::ToolInteraction(std::ostream& err, double wait_seconds) : err_(err), wait_limit_(wait_seconds) {}
 
-data::Answer ToolInteraction::message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                                      const std::string&) {
-    if (buttons == data::Buttons::yes_no && text == data::kQuitQuestion) {
+data::Answer ToolInteraction::ask(const data::Question& q) {
+    const std::string& text = q.text;
+    const data::Buttons buttons = q.buttons;
+    const data::Icon icon = q.icon;
+    if (q.topic == data::Topic::quit) {
         // Asked only after Esc, which this seat "presses" once its wait is over.
         return gave_up_ ? data::Answer::yes : data::Answer::no;
     }
@@ -93,10 +81,15 @@ data::Key ToolInteraction::wait_key(double seconds) {
 
 data::Key ToolInteraction::last_key() { return gave_up_ ? data::Key::esc : data::Key::none; }
 
-data::NumberEntry ToolInteraction::ask_number(const std::string& caption, const std::string& prompt, double) {
-    refusals_.push_back({subject_, caption, prompt});
-    // 0 with OK: the calculation goes on as if the person left the field empty, and
-    // nothing is stored for it.
+// Nothing is typed here: the calculation goes on as if the person left 0 in the field (OK),
+// and nothing is stored for it; the command then names what was missing.
+data::RateAnswer ToolInteraction::ask_rate(const data::RateRequest& request) {
+    refusals_.push_back({request, std::nullopt});
+    return {0, false};
+}
+
+data::DistanceAnswer ToolInteraction::ask_distance(const data::DistanceRequest& request) {
+    refusals_.push_back({std::nullopt, request});
     return {0, false};
 }
 
@@ -106,35 +99,34 @@ void ToolInteraction::end_program() {
     throw GaveUpWaiting{utf8(what)};
 }
 
-std::string describe_refusal(const ToolInteraction::Refusal& r, const std::string& base_currency) {
-    const std::vector<std::string> lines = lines_of(r.prompt);
-    if (!r.subject.empty()) {
-        std::string text = "no rate of exchange for " + r.subject + " to " + base_currency;
-        // "RATE of Exchange CUR to BASE on DATE", then the suggested rate and its date.
-        if (const size_t on = lines[0].rfind(" on "); on != std::string::npos)
-            text += " on " + calc::trim(lines[0].substr(on + 4));
+std::string describe_refusal(const ToolInteraction::Refusal& r) {
+    if (r.rate) {
+        const data::RateRequest& q = *r.rate;
+        std::string text = "no rate of exchange for " + calc::trim(q.currency) + " to " + calc::trim(q.base_currency);
+        if (!q.day.empty()) text += " on " + calc::date_text(q.day);
         text += ": the estimate has none of its own and the dated rates none of that day";
-        if (lines.size() > 1) {
-            const std::string suggestion = calc::trim(lines[1]);
-            const size_t gap = suggestion.find(' ');
-            if (gap != std::string::npos && std::strtod(suggestion.c_str(), nullptr) != 0) {
-                // The rate field shows eleven decimals; the message needs only the digits.
-                std::string rate = suggestion.substr(0, gap);
-                if (rate.find('.') != std::string::npos) {
-                    rate.erase(rate.find_last_not_of('0') + 1);
-                    if (rate.back() == '.') rate.pop_back();
-                }
-                text += " (the newest earlier rate is " + rate + " of " + calc::trim(suggestion.substr(gap)) + ")";
+        if (q.suggested != 0) {
+            // The field shows eleven decimals; the message needs only the digits.
+            std::string rate = calc::fmt_trim(q.suggested, data::kRateDecimals);
+            if (rate.find('.') != std::string::npos) {
+                rate.erase(rate.find_last_not_of('0') + 1);
+                if (rate.back() == '.') rate.pop_back();
             }
+            text += " (the newest earlier rate is " + rate;
+            if (!q.suggested_day.empty()) text += " of " + calc::date_text(q.suggested_day);
+            text += ")";
         }
         return utf8(text);
     }
-    std::string from, to;
-    if (lines.size() >= 2 && after(lines[0], "from", from) && after(lines[1], "to", to))
-        return utf8("no distance from " + from + " to " + to + " in the distance table");
-    std::string text = calc::trim(r.caption) + ":";
-    for (const auto& l : lines) text += " " + calc::trim(l);
-    return "a question nobody can answer here: " + utf8(text);
+    if (r.distance) {
+        const data::DistanceRequest& q = *r.distance;
+        const auto name = [](const std::string& n, const std::string& code) {
+            return calc::trim(n).empty() ? "the port of code " + encode_text(code) : utf8(calc::trim(n));
+        };
+        return "no distance from " + name(q.from_name, q.from_code) + " to " + name(q.to_name, q.to_code) +
+               " in the distance table";
+    }
+    return "a value nobody can give here";
 }
 
 }  // namespace datatool

@@ -6,6 +6,7 @@
 // lasts the tool's wait and is then given up, as a person would quit the program.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,28 +26,25 @@ public:
     // `wait_seconds`: how long a wait for another seat lasts before it is given up.
     ToolInteraction(std::ostream& err, double wait_seconds);
 
-    // A value asked for and refused: the prompt's caption and text, and the `subject` the
-    // command had set when it was asked (the currency being looked up), "" when none.
+    // A value asked for and refused: a rate of exchange or a distance, as it was asked.
     struct Refusal {
-        std::string subject;
-        std::string caption;
-        std::string prompt;
+        std::optional<data::RateRequest> rate;
+        std::optional<data::DistanceRequest> distance;
     };
     const std::vector<Refusal>& refusals() const { return refusals_; }
     // How many failures the program reported (a message with a stop or warning icon, or a
     // Retry/Cancel question, which is cancelled).
     int failures() const { return failures_; }
     void clear_refusals() { refusals_.clear(); }
-    void set_subject(std::string subject) { subject_ = std::move(subject); }
 
-    data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                         const std::string& title) override;
+    data::Answer ask(const data::Question& question) override;
     void show_notice(const std::string& text) override;
     void clear_notice() override;
     data::Key wait_notice(const std::string& text, double timeout_seconds) override;
     data::Key wait_key(double seconds) override;
     data::Key last_key() override;
-    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override;
+    data::RateAnswer ask_rate(const data::RateRequest& request) override;
+    data::DistanceAnswer ask_distance(const data::DistanceRequest& request) override;
     [[noreturn]] void end_program() override;
 
 private:
@@ -56,12 +54,11 @@ private:
     bool gave_up_ = false;
     int failures_ = 0;
     std::string notice_;
-    std::string subject_;
     std::vector<Refusal> refusals_;
 };
 
-// A refusal as one line for the person who ran the command: the currency or the pair of
-// ports that is missing.
-std::string describe_refusal(const ToolInteraction::Refusal& r, const std::string& base_currency);
+// A refusal as one line (UTF-8) for the person who ran the command: the currency or the
+// pair of ports that is missing.
+std::string describe_refusal(const ToolInteraction::Refusal& r);
 
 }  // namespace datatool

@@ -145,8 +145,8 @@ bool CurrentEstimate::new_voy(bool ask) {
     if (ask && est.go_bottom() && !est.eof()) {
         auto last = est.get("num_point");
         if (last && last->number() > 1 && ctx_.ui) {
-            const auto answer = ctx_.ui->message("Clear Details Of Current Voyage ?", data::Buttons::yes_no,
-                                                 data::Icon::question, "Brinmoor");
+            const auto answer = ctx_.ui->ask({data::Topic::clear_estimate, "Clear Details Of Current Voyage ?",
+                                              data::Buttons::yes_no, data::Icon::question, "Brinmoor", ""});
             if (answer != data::Answer::yes) return false;
         }
     }

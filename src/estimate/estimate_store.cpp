@@ -167,8 +167,8 @@ bool EstimateStore::save_as() {
         }
     }
     if (!is_new) {
-        const auto answer = ui_.message("Overwrite Voyage <<" + first20(name) + "..>> ?", data::Buttons::yes_no,
-                                        data::Icon::question, "Brinmoor");
+        const auto answer = ui_.ask({data::Topic::overwrite_estimate, "Overwrite Voyage <<" + first20(name) + "..>> ?",
+                                     data::Buttons::yes_no, data::Icon::question, "Brinmoor", name});
         if (answer != data::Answer::yes) return false;
     }
     est_.mkod_est = code;
@@ -390,8 +390,8 @@ bool EstimateStore::del_voy() {
     split_pick(picked, code, name);
     if (blank(code)) return false;
     const std::string label = calc::rtrim(first20(name));
-    if (ui_.message("Delete Voyage " + label + "... ?", data::Buttons::yes_no, data::Icon::question, "Kovran") !=
-        data::Answer::yes)
+    if (ui_.ask({data::Topic::delete_estimate, "Delete Voyage " + label + "... ?", data::Buttons::yes_no,
+                 data::Icon::question, "Kovran", name}) != data::Answer::yes)
         return false;
 
     {

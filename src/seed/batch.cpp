@@ -19,13 +19,15 @@ namespace seed {
 BatchInteraction::BatchInteraction(std::ostream& err, double give_up_seconds)
     : err_(err), give_up_(give_up_seconds) {}
 
-data::Answer BatchInteraction::message(const std::string& text, data::Buttons buttons, data::Icon,
-                                       const std::string&) {
-    err_ << "kovran-data: " << data::cp1251_to_utf8(text) << "\n";
-    switch (buttons) {
+data::Answer BatchInteraction::ask(const data::Question& q) {
+    err_ << "kovran-data: " << data::cp1251_to_utf8(q.text) << "\n";
+    switch (q.buttons) {
     case data::Buttons::yes_no:
-        // The layer's questions here are "... Quit ?": a tool that cannot go on ends.
-        return data::Answer::yes;
+        // Asked whether to quit, a tool that cannot go on ends; anything else is left alone.
+        return q.topic == data::Topic::quit || q.topic == data::Topic::table_missing_quit ||
+                       q.topic == data::Topic::directories_quit
+                   ? data::Answer::yes
+                   : data::Answer::no;
     case data::Buttons::retry_cancel:
     case data::Buttons::ok_cancel:
     case data::Buttons::yes_no_cancel:
@@ -59,9 +61,9 @@ data::Key BatchInteraction::wait_key(double seconds) { return wait(seconds); }
 
 data::Key BatchInteraction::last_key() { return waited_ >= give_up_ ? data::Key::esc : data::Key::none; }
 
-data::NumberEntry BatchInteraction::ask_number(const std::string&, const std::string&, double initial) {
-    return {initial, false};
-}
+data::RateAnswer BatchInteraction::ask_rate(const data::RateRequest& r) { return {data::rate_as_kept(r.suggested), false}; }
+
+data::DistanceAnswer BatchInteraction::ask_distance(const data::DistanceRequest&) { return {0, false}; }
 
 void BatchInteraction::end_program() {
     err_ << "kovran-data: given up\n";

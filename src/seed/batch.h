@@ -16,14 +16,14 @@ class BatchInteraction : public data::Interaction {
 public:
     BatchInteraction(std::ostream& err, double give_up_seconds);
 
-    data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                         const std::string& title) override;
+    data::Answer ask(const data::Question& question) override;
     void show_notice(const std::string& text) override;
     void clear_notice() override {}
     data::Key wait_notice(const std::string& text, double timeout_seconds) override;
     data::Key wait_key(double seconds) override;
     data::Key last_key() override;
-    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override;
+    data::RateAnswer ask_rate(const data::RateRequest& request) override;
+    data::DistanceAnswer ask_distance(const data::DistanceRequest& request) override;
     [[noreturn]] void end_program() override;
 
 private:

@@ -21,17 +21,16 @@ public:
         std::string title;
     };
     std::vector<Message> messages;
-    std::vector<std::string> notices;  // notices, waits with a notice, and number prompts
+    std::vector<std::string> notices;  // notices and waits with a notice
 
     FakeInteraction() {
         default_answer = data::Answer::no;
         keep_initial_number = true;
     }
 
-    data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                         const std::string& title) override {
-        messages.push_back({text, buttons, icon, title});
-        return data::testing::FakeInteraction::message(text, buttons, icon, title);
+    data::Answer ask(const data::Question& q) override {
+        messages.push_back({q.text, q.buttons, q.icon, q.title});
+        return data::testing::FakeInteraction::ask(q);
     }
     void show_notice(const std::string& text) override {
         notices.push_back(text);
@@ -40,10 +39,6 @@ public:
     data::Key wait_notice(const std::string& text, double timeout_seconds) override {
         notices.push_back(text);
         return data::testing::FakeInteraction::wait_notice(text, timeout_seconds);
-    }
-    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
-        notices.push_back(prompt);
-        return data::testing::FakeInteraction::ask_number(caption, prompt, initial);
     }
 };
 

@@ -1,7 +1,6 @@
 // The password window and the Options window as a person uses them (offscreen Qt).
 #include <QAction>
 #include <QApplication>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "app/core/passwords.h"
 #include "app/ui/admin.h"
 #include "app/ui/passw.h"
+#include "app/ui/plain_windows.h"
 #include "app/ui/qt_interaction.h"
 #include "fake_interaction.h"
 #include "installation.h"
@@ -145,21 +145,131 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
-    void number_prompt_returns_the_number_and_how_it_closed() {
+    // The rate field keeps the 11 decimals of the rate tables: a small rate comes back as
+    // suggested, not rounded to what a spin box shows.
+    void rate_window_keeps_eleven_decimals_data() {
+        QTest::addColumn<double>("suggested");
+        QTest::addColumn<QString>("typed");  // "" leaves the suggestion
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("suggestion kept, SAVE") << 0.0000393 << "" << "ComSave" << 0.0000393 << true;
+        QTest::newRow("typed, OK") << 1.07 << "0.00000000123" << "ComOk" << 0.00000000123 << false;
+        QTest::newRow("widest rate") << 0.0 << "9999999.12345678901" << "ComOk" << 9999999.12345678901 << false;
+        QTest::newRow("more decimals refused") << 0.0 << "0.123456789012" << "ComOk" << 0.12345678901 << false;
+    }
+    void rate_window_keeps_eleven_decimals() {
+        QFETCH(double, suggested);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(double, rate);
+        QFETCH(bool, save);
         app::QtInteraction ui;
+        QString shown;
         QTimer::singleShot(0, this, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QString("Distance"));
-            auto* field = dialog->findChild<QDoubleSpinBox*>("TxtNumber");
-            QCOMPARE(field->value(), 12.5);
-            field->setValue(1450);
-            for (auto* b : dialog->findChildren<QPushButton*>())
-                if (b->text() == "SAVE") b->click();
+            QCOMPARE(dialog->windowTitle(), QString("Currency Rates"));
+            auto* field = dialog->findChild<QLineEdit*>("TxtRate");
+            QVERIFY(field);
+            shown = field->text();
+            if (!typed.isEmpty()) {
+                field->selectAll();
+                QTest::keyClicks(field, typed);
+            }
+            dialog->findChild<QPushButton*>(button)->click();
         });
-        const auto entry = ui.ask_number("Distance", "From A To B", 12.5);
-        QCOMPARE(entry.value, 1450.0);
-        QVERIFY(entry.save);
+        data::RateRequest request{"EUR", "USD", engine::Date::from_ymd(2026, 4, 15), suggested,
+                                  engine::Date::from_ymd(2026, 3, 1), true};
+        const auto answer = ui.ask_rate(request);
+        QCOMPARE(shown, app::rate_field_text(suggested));
+        QCOMPARE(answer.rate, rate);
+        QCOMPARE(answer.save, save);
+    }
+
+    void rate_window_without_save_offers_none() {
+        app::QtInteraction ui;
+        bool save_shown = true;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            save_shown = dialog->findChild<QPushButton*>("ComSave")->isVisible();
+            QTest::keyClick(dialog->findChild<QLineEdit*>("TxtRate"), Qt::Key_Return);
+        });
+        const auto answer = ui.ask_rate({"EUR", "USD", engine::Date::from_ymd(2026, 4, 15), 1.5, {}, false});
+        QVERIFY(!save_shown);
+        QCOMPARE(answer.rate, 1.5);
+        QVERIFY(!answer.save);
+    }
+
+    void distance_window_asks_for_the_pair() {
+        app::QtInteraction ui;
+        QString from, caption;
+        bool ports_enabled = true;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            from = dialog->findChild<QLineEdit*>("ref_callP1")->text();
+            ports_enabled = dialog->findChild<QLineEdit*>("Ref_callP2")->isEnabled();
+            auto* dist = dialog->findChild<QLineEdit*>("TxDist");
+            dist->selectAll();
+            QTest::keyClicks(dist, "1234567");  // five digits at most
+            dialog->findChild<QPushButton*>("ComSave")->click();
+        });
+        data::DistanceRequest request;
+        request.from_code = "AAAA";
+        request.to_code = "BBBB";
+        request.from_name = "SANTOS";
+        request.to_name = "ANTWERP";
+        const auto answer = ui.ask_distance(request);
+        QCOMPARE(caption, QString("Ports Distances "));
+        QCOMPARE(from, QString("SANTOS"));
+        QVERIFY(!ports_enabled);
+        QCOMPARE(answer.miles, 12345.0);
+        QVERIFY(answer.save);
+    }
+
+    // Free entry: ports found by name, the pair's stored distance shown, SAVE stores and
+    // leaves the window open for the next pair, CLOSE ends it.
+    void distance_window_free_entry() {
+        app::QtInteraction ui;
+        std::vector<std::string> stored;
+        QString shown;
+        data::DistanceRequest request;
+        request.free_entry = true;
+        request.find_port = [](const std::string& typed) -> std::optional<data::PortPick> {
+            if (typed.rfind("SAN", 0) == 0) return data::PortPick{"AAAA", "SANTOS"};
+            if (typed.rfind("ANT", 0) == 0) return data::PortPick{"BBBB", "ANTWERP"};
+            return std::nullopt;
+        };
+        request.look_up = [](const std::string& a, const std::string& b) {
+            return a == "AAAA" && b == "BBBB" ? 5380.0 : 0.0;
+        };
+        request.store = [&](const std::string& a, const std::string& b, double miles) {
+            stored.push_back(a + b + std::to_string(static_cast<int>(miles)));
+        };
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* p1 = dialog->findChild<QLineEdit*>("ref_callP1");
+            auto* p2 = dialog->findChild<QLineEdit*>("Ref_callP2");
+            auto* dist = dialog->findChild<QLineEdit*>("TxDist");
+            QVERIFY(p1->isEnabled());
+            QTest::keyClicks(p1, "san");
+            QTest::keyClick(p1, Qt::Key_Return);
+            QTest::keyClicks(p2, "ANT");
+            QTest::keyClick(p2, Qt::Key_Return);
+            shown = p1->text() + "/" + p2->text() + "/" + dist->text();
+            dist->selectAll();
+            QTest::keyClicks(dist, "5400");
+            dialog->findChild<QPushButton*>("ComSave")->click();
+            QVERIFY(dialog->isVisible());
+            dialog->findChild<QPushButton*>("ComOk")->click();
+        });
+        ui.ask_distance(request);
+        QCOMPARE(shown, QString("SANTOS/ANTWERP/5380"));
+        QCOMPARE(stored, std::vector<std::string>{"AAAABBBB5400"});
     }
 
     void password_entries_data() {

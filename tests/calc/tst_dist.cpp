@@ -52,7 +52,7 @@ TEST_F(Dist, APairIsFoundEitherWayAndAStoreChangesItInPlace) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].text("kodp1"), B);
     EXPECT_EQ(stored[0].number("distance"), 5400);
-    EXPECT_TRUE(seat.ui.asked.empty());
+    EXPECT_TRUE(seat.ui.distance_requests.empty());
 }
 
 TEST_F(Dist, ANewPairIsStoredInTheCallersOrder) {
@@ -71,42 +71,44 @@ TEST_F(Dist, EqualOrEmptyCodesGiveNothingAndAskNothing) {
         EXPECT_EQ(DISP12(seat.ctx, p1, p2, std::nullopt, true), 0);
         EXPECT_EQ(DISP12(seat.ctx, p1, p2, 77.0, true), 0);
     }
-    EXPECT_TRUE(seat.ui.asked.empty());
+    EXPECT_TRUE(seat.ui.distance_requests.empty());
     EXPECT_EQ(pairs().size(), 1u);
 }
 
 TEST_F(Dist, AnUnknownPairIsAskedAndSaveKeepsIt) {
     // OK uses the distance once; a later lookup asks again.
-    seat.ui.numbers = {{2150, false}};
+    seat.ui.distances = {{2150, false}};
     EXPECT_EQ(DISP12(seat.ctx, A, B, std::nullopt, true), 2150);
-    ASSERT_EQ(seat.ui.asked.size(), 1u);
-    EXPECT_EQ(seat.ui.asked[0].caption, "Ports Distances ");
-    EXPECT_NE(seat.ui.asked[0].prompt.find("SANTOS"), std::string::npos);
-    EXPECT_NE(seat.ui.asked[0].prompt.find("ANTWERP"), std::string::npos);
-    EXPECT_EQ(seat.ui.asked[0].initial, 0);
+    ASSERT_EQ(seat.ui.distance_requests.size(), 1u);
+    const auto& q = seat.ui.distance_requests[0];
+    EXPECT_FALSE(q.free_entry);
+    EXPECT_EQ(q.from_code, A);
+    EXPECT_EQ(q.to_code, B);
+    EXPECT_EQ(q.from_name, "SANTOS");
+    EXPECT_EQ(q.to_name, "ANTWERP");
     EXPECT_TRUE(pairs().empty());
     // Without asking the pair stays unknown.
     EXPECT_EQ(DISP12(seat.ctx, A, B), 0);
 
     // SAVE stores it in the order of the question.
-    seat.ui.numbers = {{2150, true}};
+    seat.ui.distances = {{2150, true}};
     EXPECT_EQ(DISP12(seat.ctx, B, A, std::nullopt, true), 2150);
     auto stored = pairs();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].text("kodp1"), B);
     EXPECT_EQ(DISP12(seat.ctx, A, B, std::nullopt, true), 2150);
-    EXPECT_EQ(seat.ui.asked.size(), 2u);
+    EXPECT_EQ(seat.ui.distance_requests.size(), 2u);
 }
 
 TEST_F(Dist, AStoredZeroCountsAsMissing) {
     // SAVE with nothing typed stores the pair with 0, which later lookups still ask for.
-    seat.ui.numbers = {{0, true}, {0, false}};
+    seat.ui.distances = {{0, true}, {0, false}};
     EXPECT_EQ(DISP12(seat.ctx, A, C, std::nullopt, true), 0);
     ASSERT_EQ(pairs().size(), 1u);
     EXPECT_EQ(DISP12(seat.ctx, A, C, std::nullopt, true), 0);
-    EXPECT_EQ(seat.ui.asked.size(), 2u);
+    EXPECT_EQ(seat.ui.distance_requests.size(), 2u);
     // A number the five-digit field cannot hold is no distance.
-    seat.ui.numbers = {{123456, true}};
+    seat.ui.distances = {{123456, true}};
     EXPECT_EQ(DISP12(seat.ctx, A, C, std::nullopt, true), 0);
     EXPECT_EQ(pairs()[0].number("distance"), 0);
 }

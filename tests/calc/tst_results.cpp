@@ -147,18 +147,18 @@ TEST(Results, CurrenciesAtTheEstimatesRates) {
     seat.point(3, {{"stat", "B"}, {"pexp_am", 800.0}, {"pexp_cur", "NOK"}});
     seat.point(4, {{"stat", "B"}, {"pexp_am", 900.0}, {"pexp_cur", "NOK"}});  // asked once a pass
     seat.cargo(1, {{"grfrt", 100000.0}, {"frtcur", "EUR"}, {"compct", 3.75}});
-    seat.ui.numbers = {{0, false}};
+    seat.ui.rates = {{0, false}};
     Resultsm r(*seat.est, "RESULTS");
     r.resultsm();
-    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 1);
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_rate), 1);
     EXPECT_EQ(r.totals.port_costs, 1333.32);
     EXPECT_EQ(r.totals.gross_freight, 108000);
     EXPECT_EQ(r.totals.commission, 4050);
     EXPECT_EQ(r.results.ListPortCost[2][1], "     0.00");
     // The next pass asks again: nothing was fixed for NOK.
-    seat.ui.numbers = {{10.5, false}};
+    seat.ui.rates = {{10.5, false}};
     r.resultsm();
-    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 2);
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_rate), 2);
     EXPECT_EQ(r.totals.port_costs, 1333.32 + 800 * 10.5 + 900 * 10.5);
 }
 

@@ -30,7 +30,7 @@ TEST_F(Roe, TheBaseCurrencyIsOneWithoutReadingAnything) {
     EXPECT_EQ(get_roe(est(), "USD", kToday), 1);
     EXPECT_EQ(get_roe(est(), "", kToday), 0);
     EXPECT_EQ(get_roe(est(), "EUR", engine::Date{}), 0);
-    EXPECT_TRUE(seat.ui.asked.empty());
+    EXPECT_TRUE(seat.ui.rate_requests.empty());
 }
 
 TEST_F(Roe, ARateDatedTodayIsUsedAndFixedForTheEstimate) {
@@ -38,7 +38,7 @@ TEST_F(Roe, ARateDatedTodayIsUsedAndFixedForTheEstimate) {
     int refreshed = 0;
     est().subscribe(estimate::Listener::rates, [&](estimate::Refresh) { ++refreshed; });
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.0825);
-    EXPECT_TRUE(seat.ui.asked.empty());
+    EXPECT_TRUE(seat.ui.rate_requests.empty());
     auto f = fixed();
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].text("val_estvoy"), "    ");
@@ -57,14 +57,16 @@ TEST_F(Roe, TheNewestOlderRateIsSuggestedAndOkFixesItWithoutRecordingIt) {
     inst.add_rate("EUR", make_date(2026, 3, 1), 1.07);
     inst.add_rate("EUR", make_date(2026, 6, 1), 1.12);
     inst.add_rate("GBP", make_date(2026, 4, 1), 1.27);  // another currency is never suggested
-    seat.ui.numbers = {{1.07, false}};
+    seat.ui.rates = {{1.07, false}};
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.07);
-    ASSERT_EQ(seat.ui.asked.size(), 1u);
-    const auto& q = seat.ui.asked[0];
-    EXPECT_EQ(q.caption, "Currency Rates");
-    EXPECT_DOUBLE_EQ(q.initial, 1.07);
-    EXPECT_NE(q.prompt.find("RATE of Exchange EUR to USD on 15.04.2026"), std::string::npos) << q.prompt;
-    EXPECT_NE(q.prompt.find("01.03.2026"), std::string::npos) << q.prompt;
+    ASSERT_EQ(seat.ui.rate_requests.size(), 1u);
+    const auto& q = seat.ui.rate_requests[0];
+    EXPECT_EQ(q.currency, "EUR");
+    EXPECT_EQ(q.base_currency, "USD");
+    EXPECT_EQ(q.day, kToday);
+    EXPECT_DOUBLE_EQ(q.suggested, 1.07);
+    EXPECT_EQ(q.suggested_day, make_date(2026, 3, 1));
+    EXPECT_TRUE(q.save_offered);
     EXPECT_EQ(dated().size(), 3u);
     ASSERT_EQ(fixed().size(), 1u);
     EXPECT_DOUBLE_EQ(fixed()[0].number("val_cur"), 1.07);
@@ -72,7 +74,7 @@ TEST_F(Roe, TheNewestOlderRateIsSuggestedAndOkFixesItWithoutRecordingIt) {
 
 TEST_F(Roe, SaveAlsoRecordsTheRateOfTheDay) {
     inst.add_rate("EUR", make_date(2026, 3, 1), 1.07);
-    seat.ui.numbers = {{1.09, true}};
+    seat.ui.rates = {{1.09, true}};
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.09);
     auto d = dated();
     ASSERT_EQ(d.size(), 2u);
@@ -81,27 +83,40 @@ TEST_F(Roe, SaveAlsoRecordsTheRateOfTheDay) {
     // A second estimate finds the saved rate of the day without asking.
     est().voy.set("kod_est", engine::Value(std::string("\x10\x10\x10\x11")));
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.09);
-    EXPECT_EQ(seat.ui.asked.size(), 1u);
+    EXPECT_EQ(seat.ui.rate_requests.size(), 1u);
     EXPECT_EQ(fixed().size(), 2u);
+}
+
+// The rate tables keep 11 decimals: a small rate given with SAVE is recorded and fixed as
+// given, not as a six-decimal prompt would round it (0.000039).
+TEST_F(Roe, ASmallRateIsRecordedWithAllItsDecimals) {
+    inst.add_rate("IDR", make_date(2026, 3, 1), 0.0000393);
+    seat.ui.rates = {{0.0000393, true}};
+    EXPECT_DOUBLE_EQ(get_roe(est(), "IDR", kToday), 0.0000393);
+    EXPECT_EQ(seat.ui.rate_requests.at(0).suggested, 0.0000393);
+    auto d = dated();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[1].number("val_cur"), 0.0000393);
+    ASSERT_EQ(fixed().size(), 1u);
+    EXPECT_EQ(fixed()[0].number("val_cur"), 0.0000393);
 }
 
 TEST_F(Roe, NoRateAtAllAsksWithNothingAndZeroFixesNothing) {
     for (const char* label : {"no rates", "only later rates"}) {
         SCOPED_TRACE(label);
-        seat.ui.numbers = {{0, true}};
+        seat.ui.rates = {{0, true}};
         EXPECT_EQ(get_roe(est(), "JPY", kToday), 0);
-        ASSERT_FALSE(seat.ui.asked.empty());
-        EXPECT_EQ(seat.ui.asked.back().initial, 0);
+        ASSERT_FALSE(seat.ui.rate_requests.empty());
+        EXPECT_EQ(seat.ui.rate_requests.back().suggested, 0);
         // Only the date asked for is shown: there is no suggestion date.
-        const std::string& prompt = seat.ui.asked.back().prompt;
-        EXPECT_NE(prompt.find("15.04.2026"), std::string::npos) << prompt;
-        EXPECT_EQ(prompt.find(".2026", prompt.find("15.04.2026") + 10), std::string::npos) << prompt;
+        EXPECT_EQ(seat.ui.rate_requests.back().day, kToday);
+        EXPECT_TRUE(seat.ui.rate_requests.back().suggested_day.empty());
         EXPECT_TRUE(fixed().empty());
         // A rate of 0 is not recorded as the day's rate: the next lookup asks again.
         EXPECT_TRUE(dated().size() <= 1u);
         inst.add_rate("JPY", make_date(2026, 5, 1), 0.0065);
     }
-    EXPECT_EQ(seat.ui.asked.size(), 2u);
+    EXPECT_EQ(seat.ui.rate_requests.size(), 2u);
 }
 
 TEST_F(Roe, TheRatesListChangesAndRemovesTheEstimatesRates) {

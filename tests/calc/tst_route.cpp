@@ -163,7 +163,7 @@ TEST_F(Route, CalendarModeWalksLaytimeAndKeepsAStayWithoutTerms) {
     EXPECT_EQ(results_refreshed, 1);
     EXPECT_EQ(list.rows()[1][calc::kColArr], "24.04.2026 22:00");
     EXPECT_EQ(list.rows()[1][calc::kColDsSea], "  4.167");
-    EXPECT_TRUE(seat.ui.asked.empty());
+    EXPECT_TRUE(seat.ui.distance_requests.empty());
 }
 
 TEST_F(Route, DaysModeMultipliesTheLaytime) {
@@ -227,13 +227,13 @@ TEST_F(Route, AnUnknownDistanceIsAskedAndAZeroLegArrivesAtTheDeparture) {
                       {.mport = C, .cport = "HAMBURG", .stat = "T", .dsport = 1}});
     inst.add_port(A, "SANTOS");
     inst.add_port(B, "ANTWERP");
-    seat.ui.numbers = {{1200, false}, {0, false}};
+    seat.ui.distances = {{1200, false}, {0, false}};
     list_route list(est());
     list.refresh_list(false);
     list.recalc_route();
     auto r = route(est());
-    ASSERT_EQ(seat.ui.asked.size(), 2u);
-    EXPECT_NE(seat.ui.asked[0].prompt.find("SANTOS"), std::string::npos);
+    ASSERT_EQ(seat.ui.distance_requests.size(), 2u);
+    EXPECT_EQ(seat.ui.distance_requests[0].from_name, "SANTOS");
     EXPECT_EQ(r[1].number("dist"), 1200);
     EXPECT_EQ(r[2].number("dist"), 0);
     EXPECT_EQ(r[2].number("dssea"), 0);

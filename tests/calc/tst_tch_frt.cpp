@@ -146,7 +146,7 @@ TEST(TchFrt, ZeroLines) {
         worked_example(seat);
         seat.cargo(1, c.cargo);
         seat.ui.default_answer = data::Answer::ok;
-        for (int i = 0; i < 4; ++i) seat.ui.numbers.push_back({0, false});  // NOK stays without a rate
+        for (int i = 0; i < 4; ++i) seat.ui.rates.push_back({0, false});  // NOK stays without a rate
         TchFrt w(*seat.est);
         w.refresh_list();
         const auto ft = lines_of(w.EdF_T);

@@ -162,7 +162,7 @@ TEST_F(WholeEstimate, ResultsWindow) {
                                     {"Suez canal          ", "250000.00"},
                                     {"Singapore           ", " 38000.00"}}));
     // The rate of EUR was taken from the day's rate and fixed; nobody was asked.
-    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_number), 0);
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
 }
 
 TEST_F(WholeEstimate, BunkerAndLaytimeLists) {

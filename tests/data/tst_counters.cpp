@@ -116,8 +116,8 @@ TEST_F(Counters, AMissingCountersTableIsAskedForUntilItIsBack) {
     // The person answers No twice; the file is back after the second.
     struct Restoring : FakeInteraction {
         std::function<void()> after_answer;
-        data::Answer message(const std::string& t, data::Buttons b, data::Icon i, const std::string& title) override {
-            data::Answer a = FakeInteraction::message(t, b, i, title);
+        data::Answer ask(const data::Question& q) override {
+            data::Answer a = FakeInteraction::ask(q);
             after_answer();
             return a;
         }
@@ -130,6 +130,7 @@ TEST_F(Counters, AMissingCountersTableIsAskedForUntilItIsBack) {
     EXPECT_EQ(seat.new_name("ESMT"), bytes({15, 15, 15, 16}));
     EXPECT_EQ(person.texts(FakeInteraction::Kind::message),
               std::vector<std::string>(2, dir.file("ACC_INF.DBF") + " Not Found ... Quit ? "));
+    EXPECT_EQ(person.last_message()->topic, data::Topic::table_missing_quit);
 }
 
 TEST_F(Counters, ADamagedCountersTableIsToldAndGivesNoCode) {

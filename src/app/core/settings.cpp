@@ -111,8 +111,8 @@ bool paths_pass(const Settings& settings, const Installation& where) {
 
 bool ok_path(const Settings& settings, const Installation& where, data::Interaction& ui) {
     if (paths_pass(settings, where)) return true;
-    const auto answer = ui.message(paths_question, data::Buttons::yes_no,
-                                   data::Icon::question, "Brinmoor");
+    const auto answer =
+        ui.ask({data::Topic::directories_quit, paths_question, data::Buttons::yes_no, data::Icon::question, "Brinmoor", ""});
     if (answer == data::Answer::yes) ui.end_program();
     return false;
 }

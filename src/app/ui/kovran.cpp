@@ -428,8 +428,7 @@ void kovran::run(const Command& command) {
         break;
     case CommandKind::exit: BRINMOOR_EXIT(); break;
     case CommandKind::exit_asking:
-        if (ui_->message("Do You Want To Quit ?", data::Buttons::yes_no, data::Icon::question, "Kovran") ==
-            data::Answer::yes)
+        if (ui_->ask(data::quit_question()) == data::Answer::yes)
             BRINMOOR_EXIT();
         break;
     case CommandKind::help: helpcall(); break;
@@ -476,8 +475,7 @@ QIcon kovran::picture(const std::string& file, const std::string& disabled_file)
 // ---- ending -------------------------------------------------------------------------------
 
 void kovran::OnShutdown() {
-    if (ui_->message("Do You Want To Quit ?", data::Buttons::yes_no, data::Icon::question, "Kovran") ==
-        data::Answer::yes)
+    if (ui_->ask(data::quit_question()) == data::Answer::yes)
         BRINMOOR_EXIT();
 }
 

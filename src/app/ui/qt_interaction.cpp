@@ -1,11 +1,6 @@
 #include "app/ui/qt_interaction.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -14,6 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "app/ui/plain_windows.h"
 #include "data/cp1251.h"
 
 namespace app {
@@ -67,8 +63,11 @@ bool QtInteraction::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-data::Answer QtInteraction::message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                                    const std::string& title) {
+data::Answer QtInteraction::ask(const data::Question& q) {
+    const std::string& text = q.text;
+    const data::Buttons buttons = q.buttons;
+    const data::Icon icon = q.icon;
+    const std::string& title = q.title;
     QMessageBox box(parent_window_);
     box.setWindowTitle(from_cp1251(title));
     box.setText(from_cp1251(text));
@@ -164,38 +163,16 @@ data::Key QtInteraction::last_key() {
     return k;
 }
 
-data::NumberEntry QtInteraction::ask_number(const std::string& caption, const std::string& prompt,
-                                            double initial) {
+data::RateAnswer QtInteraction::ask_rate(const data::RateRequest& request) {
     clear_notice();
-    QDialog dialog(parent_window_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    dialog.setObjectName("ask_number");
-    dialog.setWindowTitle(from_cp1251(caption));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(from_cp1251(prompt)));
-    auto* field = new QDoubleSpinBox;
-    field->setObjectName("TxtNumber");
-    field->setRange(-1e12, 1e12);
-    field->setDecimals(6);
-    field->setValue(initial);
-    field->selectAll();
-    layout->addWidget(field);
-    auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton("SAVE");
-    auto* ok = new QPushButton("OK");
-    ok->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
-    bool saved = false;
-    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
-        saved = true;
-        dialog.accept();
-    });
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    dialog.exec();
-    field->interpretText();
-    return {field->value(), saved};
+    if (rate_window_) return rate_window_(request, parent_window_);
+    return plain_rate_window(request, parent_window_);
+}
+
+data::DistanceAnswer QtInteraction::ask_distance(const data::DistanceRequest& request) {
+    clear_notice();
+    if (distance_window_) return distance_window_(request, parent_window_);
+    return plain_distance_window(request, parent_window_);
 }
 
 void QtInteraction::end_program() {

@@ -1,6 +1,8 @@
 #pragma once
 // data::Interaction with Qt: message boxes, notices that stay while the program goes on,
-// the key wait with Esc, and ending the program at once.
+// the key wait with Esc, the rate and distance windows, and ending the program at once.
+// The rate and distance windows here are plain ones; the estimate windows may set their
+// own through set_rate_window() and set_distance_window().
 
 #include <QObject>
 #include <QPointer>
@@ -24,14 +26,20 @@ public:
     // Runs before the program ends at once (removes the working files).
     void set_before_end(std::function<void()> hook) { before_end_ = std::move(hook); }
 
-    data::Answer message(const std::string& text, data::Buttons buttons, data::Icon icon,
-                         const std::string& title) override;
+    // Windows that answer the rate and distance requests in place of the plain ones.
+    using RateWindow = std::function<data::RateAnswer(const data::RateRequest&, QWidget* parent)>;
+    using DistanceWindow = std::function<data::DistanceAnswer(const data::DistanceRequest&, QWidget* parent)>;
+    void set_rate_window(RateWindow w) { rate_window_ = std::move(w); }
+    void set_distance_window(DistanceWindow w) { distance_window_ = std::move(w); }
+
+    data::Answer ask(const data::Question& question) override;
     void show_notice(const std::string& text) override;
     void clear_notice() override;
     data::Key wait_notice(const std::string& text, double timeout_seconds) override;
     data::Key wait_key(double seconds) override;
     data::Key last_key() override;
-    data::NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override;
+    data::RateAnswer ask_rate(const data::RateRequest& request) override;
+    data::DistanceAnswer ask_distance(const data::DistanceRequest& request) override;
     [[noreturn]] void end_program() override;
 
 protected:
@@ -53,6 +61,8 @@ private:
     bool waiting_ = false;
     int busy_ = 0;
     std::function<void()> before_end_;
+    RateWindow rate_window_;
+    DistanceWindow distance_window_;
 };
 
 }  // namespace app

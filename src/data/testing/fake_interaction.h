@@ -6,7 +6,8 @@
 //   data::testing::FakeInteraction ui;
 //   ui.answers = {data::Answer::no};         // the next questions, in order
 //   ui.keys = {data::Key::esc};              // the next key waits, in order
-//   ui.numbers = {{12.5, true}};             // the next number prompts, in order
+//   ui.rates = {{1.07, true}};               // the next rate windows, in order
+//   ui.distances = {{2150, false}};          // the next distance windows, in order
 //   ui.on_wait = [&](int n) { ... };         // runs at every wait (n counts from 1)
 //   EXPECT_THROW(code_that_may_end(), data::testing::ProgramEnded);
 
@@ -36,14 +37,15 @@ struct UnscriptedQuestion : std::runtime_error {
 
 class FakeInteraction : public Interaction {
 public:
-    enum class Kind { message, notice, clear_notice, wait_notice, wait_key, ask_number, end_program };
+    enum class Kind { message, notice, clear_notice, wait_notice, wait_key, ask_rate, ask_distance, end_program };
     struct Event {
         Kind kind;
         std::string text;  // message or notice text; empty for the others
         Buttons buttons = Buttons::ok;
         Icon icon = Icon::none;
         std::string title;
-        double seconds = 0;  // the timeout of a wait; the initial number of ask_number
+        double seconds = 0;  // the timeout of a wait; the suggested rate of ask_rate
+        Topic topic = Topic::none;
     };
 
     // Everything shown or asked, in order.
@@ -54,11 +56,14 @@ public:
     std::deque<Answer> answers;
     std::optional<Answer> default_yes_no;
     std::optional<Answer> default_answer;
-    // Entries returned by ask_number(), in order. With none left: the prompt closes with OK
-    // on its initial number when `keep_initial_number` is set, else an UnscriptedQuestion
-    // is thrown. The event records the caption in `title` and the prompt in `text`.
-    std::deque<NumberEntry> numbers;
+    // Answers of the rate and distance windows, in order. With none left: the window closes
+    // with OK on what it starts with (the suggested rate; 0 miles) when `keep_initial_number`
+    // is set, else an UnscriptedQuestion is thrown. Each request is kept as it was asked.
+    std::deque<RateAnswer> rates;
+    std::deque<DistanceAnswer> distances;
     bool keep_initial_number = false;
+    std::vector<RateRequest> rate_requests;
+    std::vector<DistanceRequest> distance_requests;
     // Keys returned by the waits (wait_key, wait_notice), in order; Key::none when empty.
     std::deque<Key> keys;
     // Runs at the start of every wait with the wait's number, from 1: lets a test act
@@ -68,19 +73,18 @@ public:
     // not sleep; tests that wait on another process set a small share so as not to spin.
     double sleep_share = 0;
 
-    Answer message(const std::string& text, Buttons buttons, Icon icon,
-                   const std::string& title) override {
-        events.push_back({Kind::message, text, buttons, icon, title, 0});
+    Answer ask(const Question& q) override {
+        events.push_back({Kind::message, q.text, q.buttons, q.icon, q.title, 0, q.topic});
         if (!answers.empty()) {
             Answer a = answers.front();
             answers.pop_front();
             return a;
         }
-        if (default_yes_no && buttons == Buttons::yes_no) return *default_yes_no;
+        if (default_yes_no && q.buttons == Buttons::yes_no) return *default_yes_no;
         if (default_answer) return *default_answer;
         // A box with only OK has nothing to decide.
-        if (buttons == Buttons::ok) return Answer::ok;
-        throw UnscriptedQuestion(text);
+        if (q.buttons == Buttons::ok) return Answer::ok;
+        throw UnscriptedQuestion(q.text);
     }
 
     void show_notice(const std::string& text) override {
@@ -109,15 +113,33 @@ public:
         return k;
     }
 
-    NumberEntry ask_number(const std::string& caption, const std::string& prompt, double initial) override {
-        events.push_back({Kind::ask_number, prompt, Buttons::ok, Icon::none, caption, initial});
-        if (numbers.empty()) {
-            if (keep_initial_number) return {initial, false};
-            throw UnscriptedQuestion(caption + ": " + prompt);
+    RateAnswer ask_rate(const RateRequest& r) override {
+        events.push_back({Kind::ask_rate, r.currency, Buttons::ok, Icon::none, "Currency Rates", r.suggested});
+        rate_requests.push_back(r);
+        if (rates.empty()) {
+            if (keep_initial_number) return {rate_as_kept(r.suggested), false};
+            throw UnscriptedQuestion("rate of " + r.currency);
         }
-        NumberEntry n = numbers.front();
-        numbers.pop_front();
-        return n;
+        RateAnswer a = rates.front();
+        rates.pop_front();
+        // The window's field holds no more than this.
+        a.rate = rate_as_kept(a.rate);
+        if (!r.save_offered) a.save = false;
+        return a;
+    }
+
+    DistanceAnswer ask_distance(const DistanceRequest& r) override {
+        events.push_back({Kind::ask_distance, r.from_code + r.to_code, Buttons::ok, Icon::none,
+                          r.free_entry ? "New Distances" : "Ports Distances ", 0});
+        distance_requests.push_back(r);
+        if (distances.empty()) {
+            if (keep_initial_number) return {0, false};
+            throw UnscriptedQuestion("distance from " + r.from_name + " to " + r.to_name);
+        }
+        DistanceAnswer a = distances.front();
+        distances.pop_front();
+        a.miles = miles_as_kept(a.miles);
+        return a;
     }
 
     [[noreturn]] void end_program() override {
