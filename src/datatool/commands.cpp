@@ -139,12 +139,55 @@ std::unique_ptr<engine::Table> open_named(const std::string& dir, const std::str
     return std::move(*opened);
 }
 
+// Work files of a pack, a structure change, a create or a copy that was interrupted: each
+// goes unless a seat at work still holds it. Returns the problems found.
+int clear_work_files(const std::string& dir, std::ostream& out) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (engine::Table::is_work_file_name(it->path().filename().string())) found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    int problems = 0;
+    for (const auto& p : found) {
+        const std::string name = p.filename().string();
+        std::error_code lec;
+        if (!fs::is_regular_file(fs::symlink_status(p, lec))) {
+            // Nothing the engine makes: a link or a device planted under a work file's name.
+            if (fs::remove(p, lec))
+                out << "removed  " << name << ": not a file the program makes (a link?), under a work file's name\n";
+            else {
+                out << "note     " << name << ": not a file the program makes, and it cannot be removed: " << lec.message() << "\n";
+                ++problems;
+            }
+            continue;
+        }
+        engine::Status st = engine::Table::remove_work_file(p.string());
+        if (st)
+            out << "removed  " << name << ": a work file left over by an interrupted change\n";
+        else if (st.code() == engine::Code::in_use)
+            out << "note     " << name << ": a work file of a change under way at another seat, left alone\n";
+        else {
+            out << (st.code() == engine::Code::read_only ? "read-only " : "note     ") << name
+                << ": a work file left over by an interrupted change, which cannot be removed: " << st.message() << "\n";
+            ++problems;
+        }
+    }
+    return problems;
+}
+
 }  // namespace
 
 void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
 double wait_seconds() { return tool_wait; }
 
 std::string table_path(const std::string& dir, const std::string& table, std::string& error) {
+    // TABLE names a table of DIR, never a file elsewhere.
+    if (table.empty() || table == "." || table == ".." || table.find_first_of("/\\:") != std::string::npos ||
+        fs::path(table).is_absolute()) {
+        error = "\"" + table + "\" is not a table name: give a logical name or a file stem of a table in " + dir +
+                ", without a directory";
+        return "";
+    }
     if (auto layout = data::find_data_table(table)) {
         std::string path = data::resolve_file(dir, layout->file);
         if (data::file_exists(path)) return path;
@@ -197,6 +240,7 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
             ++problems;
         }
     }
+    problems += clear_work_files(dir, out);
     for (const auto& path : table_files(dir)) {
         const std::string name = file_name(path);
         auto opened = open_table(path, false);

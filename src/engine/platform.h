@@ -63,6 +63,12 @@ public:
     virtual Result<int64_t> mtime_ns() = 0;
     // Size, modification time and identity in one call.
     virtual Result<FileInfo> info() = 0;
+    // Permission bits, so that a file that replaces another keeps who may read it (0 and
+    // a no-op where the platform has none).
+    virtual Result<uint32_t> mode() { return uint32_t(0); }
+    virtual Status set_mode(uint32_t) { return Status::ok(); }
+    // True when this handle was opened for reading only.
+    virtual bool read_only() const { return false; }
 };
 
 enum class OpenFor { read, read_write };
@@ -70,8 +76,20 @@ enum class OpenFor { read, read_write };
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // Opens an existing file, or creates it when `create` is set (never truncates).
+    // Opens an existing file, or creates it when `create` is set (never truncates; a
+    // symbolic link at `path` is then refused, never followed).
     virtual Result<std::unique_ptr<File>> open(const std::string& path, OpenFor mode, bool create) = 0;
+    // Creates a new file for reading and writing; refused (Code::invalid) when anything
+    // is at `path` already, a symbolic link included. Work files are made this way, so
+    // that a link planted under their name can never point a write elsewhere.
+    // The default looks first, then creates.
+    virtual Result<std::unique_ptr<File>> create_new(const std::string& path) {
+        if (exists(path)) return Status::error(Code::invalid, "file " + path + " exists already");
+        return open(path, OpenFor::read_write, true);
+    }
+    // Makes the directory entries of the directory that holds `path` durable (after a
+    // rename that commits a change). A no-op where the platform syncs them itself.
+    virtual Status sync_dir(const std::string&) { return Status::ok(); }
     virtual bool exists(const std::string& path) = 0;
     virtual Result<FileIdentity> identity(const std::string& path) = 0;
     virtual Status remove(const std::string& path) = 0;
@@ -88,5 +106,15 @@ public:
     // The real file system of this platform.
     static FileSystem& os();
 };
+
+// A name for a work file beside `target` that is this seat's own: `target` + ".new" + 16
+// random hex digits, which no other seat can guess, hold or have planted a link under.
+std::string work_file_path(const std::string& target);
+
+// Replaces the whole file at `path` with `bytes` through a work file of its own (created
+// exclusively, never through a link) and a rename: a failure halfway leaves the old file;
+// the new one keeps the old one's permission bits; the file and then its directory are
+// synced, so that the change survives a power cut once this returns.
+Status write_file_replacing(FileSystem& fs, const std::string& path, const std::string& bytes);
 
 }  // namespace engine

@@ -22,7 +22,7 @@ Status os_error(const std::string& what, const std::string& path, int err) {
 
 class PosixFile final : public File {
 public:
-    PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    PosixFile(int fd, std::string path, bool read_only) : fd_(fd), path_(std::move(path)), read_only_(read_only) {}
     ~PosixFile() override { ::close(fd_); }
 
     Result<size_t> read_at(uint64_t offset, void* buffer, size_t size) override {
@@ -69,6 +69,19 @@ public:
         return Status::ok();
     }
 
+    Result<uint32_t> mode() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return os_error("cannot examine", path_, errno);
+        return uint32_t(st.st_mode & 07777);
+    }
+
+    Status set_mode(uint32_t mode) override {
+        if (::fchmod(fd_, mode_t(mode & 07777)) != 0) return os_error("cannot set the permissions of", path_, errno);
+        return Status::ok();
+    }
+
+    bool read_only() const override { return read_only_; }
+
     Status lock(uint64_t offset, uint64_t length, LockKind kind, bool wait) override {
         struct flock fl;
         std::memset(&fl, 0, sizeof fl);
@@ -82,6 +95,8 @@ public:
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EACCES)
                 return Status::error(Code::in_use, "locked by another seat: " + path_);
+            if (errno == EBADF && read_only_ && kind == LockKind::exclusive)
+                return Status::error(Code::read_only, "file " + path_ + " is read-only");
             return os_error("cannot lock", path_, errno);
         }
     }
@@ -124,24 +139,54 @@ public:
 private:
     int fd_;
     std::string path_;
+    bool read_only_;
 };
+
+Status open_error(const std::string& path, int err) {
+    if (err == ENOENT) return Status::error(Code::not_found, "file not found: " + path);
+    if (err == EROFS) return Status::error(Code::read_only, "file " + path + " is on a read-only file system");
+    if (err == EACCES || err == EPERM)
+        return Status::error(Code::read_only, "no permission to write " + path + ": " + std::strerror(err));
+    if (err == ELOOP) return Status::error(Code::invalid, "file " + path + " is a symbolic link; it is not written through");
+    if (err == EEXIST) return Status::error(Code::invalid, "file " + path + " exists already");
+    return os_error("cannot open", path, err);
+}
 
 class PosixFileSystem final : public FileSystem {
 public:
     Result<std::unique_ptr<File>> open(const std::string& path, OpenFor mode, bool create) override {
         int flags = (mode == OpenFor::read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-        if (create) flags |= O_CREAT;
+        if (create) flags |= O_CREAT | O_NOFOLLOW;
+        return open_with(path, flags, mode == OpenFor::read);
+    }
+
+    Result<std::unique_ptr<File>> create_new(const std::string& path) override {
+        return open_with(path, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL | O_NOFOLLOW, false);
+    }
+
+    Status sync_dir(const std::string& path) override {
+        const size_t slash = path.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        int fd;
+        do {
+            fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return os_error("cannot open the directory", dir, errno);
+        const int rc = ::fsync(fd);
+        const int err = errno;
+        ::close(fd);
+        // Some file systems cannot sync a directory (EINVAL): their entries are as durable as they get.
+        if (rc != 0 && err != EINVAL && err != EROFS) return os_error("cannot flush the directory", dir, err);
+        return Status::ok();
+    }
+
+    Result<std::unique_ptr<File>> open_with(const std::string& path, int flags, bool read_only) {
         int fd;
         do {
             fd = ::open(path.c_str(), flags, 0666);
         } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            if (errno == ENOENT) return Status::error(Code::not_found, "file not found: " + path);
-            if (errno == EACCES || errno == EROFS || errno == EPERM)
-                return Status::error(Code::io, "no permission to open " + path + ": " + std::strerror(errno));
-            return os_error("cannot open", path, errno);
-        }
-        return std::unique_ptr<File>(new PosixFile(fd, path));
+        if (fd < 0) return open_error(path, errno);
+        return std::unique_ptr<File>(new PosixFile(fd, path, read_only));
     }
 
     bool exists(const std::string& path) override {

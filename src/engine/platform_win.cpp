@@ -41,7 +41,7 @@ OVERLAPPED at(uint64_t offset) {
 
 class WinFile final : public File {
 public:
-    WinFile(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    WinFile(HANDLE h, std::string path, bool read_only) : h_(h), path_(std::move(path)), read_only_(read_only) {}
     ~WinFile() override { CloseHandle(h_); }
 
     Result<size_t> read_at(uint64_t offset, void* buffer, size_t size) override {
@@ -137,24 +137,46 @@ public:
         return fi;
     }
 
+    // Windows keeps access in ACLs that a rename carries with the file's name's directory.
+    Result<uint32_t> mode() override { return uint32_t(0); }
+    Status set_mode(uint32_t) override { return Status::ok(); }
+    bool read_only() const override { return read_only_; }
+
 private:
     HANDLE h_;
     std::string path_;
+    bool read_only_;
 };
 
 class WinFileSystem final : public FileSystem {
 public:
     Result<std::unique_ptr<File>> open(const std::string& path, OpenFor mode, bool create) override {
         const DWORD access = mode == OpenFor::read ? GENERIC_READ : (GENERIC_READ | GENERIC_WRITE);
+        return open_with(path, access, create ? OPEN_ALWAYS : OPEN_EXISTING, mode == OpenFor::read);
+    }
+
+    Result<std::unique_ptr<File>> create_new(const std::string& path) override {
+        // CREATE_NEW refuses any existing name, a link included.
+        return open_with(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, false);
+    }
+
+    // MOVEFILE_WRITE_THROUGH makes each rename durable before it returns.
+    Status sync_dir(const std::string&) override { return Status::ok(); }
+
+    Result<std::unique_ptr<File>> open_with(const std::string& path, DWORD access, DWORD disposition, bool read_only) {
         HANDLE h = CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD err = GetLastError();
             if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
                 return Status::error(Code::not_found, "file not found: " + path);
+            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
+                return Status::error(Code::invalid, "file " + path + " exists already");
+            if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
+                return Status::error(Code::read_only, "no permission to write " + path);
             return win_error("cannot open", path, err);
         }
-        return std::unique_ptr<File>(new WinFile(h, path));
+        return std::unique_ptr<File>(new WinFile(h, path, read_only));
     }
 
     bool exists(const std::string& path) override {

@@ -26,7 +26,8 @@ enum class Code {
     corrupt,        // the file is damaged or not a table of a kind we read
     unsupported,    // a field type, memo or expression we do not handle
     invalid,        // bad argument from the caller (no current record, wrong type, too wide ...)
-    io,             // the operating system refused a read or write (disk full, read-only ...)
+    io,             // the operating system refused a read or write (disk full ...)
+    read_only,      // the file or its file system cannot be written: read, never changed
 };
 
 class Status {

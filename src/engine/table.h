@@ -80,6 +80,14 @@ public:
     // Copies the table file alone (not its index) to a new path; refused when `to` exists.
     static Status copy_file(const std::string& from, const std::string& to, FileSystem* fs = nullptr);
 
+    // Work files: a pack, a structure change, a create or a copy writes its new file under
+    // the target's name with ".new" and a random suffix. True for such a name (and for the
+    // plain ".new" of earlier versions).
+    static bool is_work_file_name(const std::string& file_name);
+    // Removes a work file left behind by an interrupted change, unless a seat still holds
+    // it (Code::in_use: the seat at work holds it from its first byte).
+    static Status remove_work_file(const std::string& path, FileSystem* fs = nullptr);
+
     // Closes the table, releasing every lock this open holds.
     Status close();
 

@@ -105,10 +105,17 @@ struct Table::Impl {
     Status update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there);
     Status replace_bytes(const std::vector<std::pair<int, std::string>>& changes);
     Status write_flag(char flag);
+    // Moves a finished new table file over the table. `done` says what the change did
+    // ("was packed"), for a failure that comes after the rename.
     Status replace_file(const std::string& new_path, std::unique_ptr<File> new_file, const dbf::Layout& new_layout,
-                        std::vector<Tag> new_tags);
+                        std::vector<Tag> new_tags, const std::string& done);
 
     void unlock_all_quietly();
+    // Which file this open holds (to tell whether a rewrite got as far as its rename).
+    FileIdentity open_identity() const {
+        auto i = dbf ? dbf->identity() : Result<FileIdentity>(FileIdentity{});
+        return i ? *i : FileIdentity{};
+    }
     Status corrupt_table(const std::string& why) const {
         return Status::error(Code::corrupt, "table " + path + " is damaged: " + why);
     }

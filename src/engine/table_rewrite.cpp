@@ -13,18 +13,6 @@
 namespace engine {
 namespace {
 
-std::string temp_path(const std::string& path) { return path + ".new"; }
-
-// A work file name of this seat's own, for files that two seats may create at once.
-std::string own_temp_path(const std::string& path) {
-    static std::atomic<uint64_t> serial{0};
-    const uint64_t stamp = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    const uint64_t salt = uint64_t(std::random_device{}()) << 32 ^ stamp ^ (++serial << 48);
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".new%016llx", static_cast<unsigned long long>(salt));
-    return path + suffix;
-}
-
 Status need_exclusive(const Table::Impl& m, const char* what) {
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive) return Status::ok();
@@ -38,19 +26,24 @@ bool valid_tag_name(const std::string& n) {
     return !(n[0] >= '0' && n[0] <= '9');
 }
 
-// A new table file at `tmp`, held exclusively from its first byte on, so that no other
-// seat can open it between the rename and our taking it over.
+// A new work file at `tmp`, created there and nowhere else (never through a link), and
+// held exclusively from its first byte on, so that no other seat can open it between the
+// rename and our taking it over, and `check` can tell it from a leftover.
 Result<std::unique_ptr<File>> start_new_file(FileSystem& fs, const std::string& tmp) {
-    auto f = fs.open(tmp, OpenFor::read_write, true);
+    auto f = fs.create_new(tmp);
     if (!f) return f.status();
-    if (auto s = (*f)->lock(kLockOpen, 1, LockKind::exclusive, false); !s)
-        return Status::error(Code::in_use, "work file " + tmp + " is in use by another seat");
-    if (auto s = (*f)->truncate(0); !s) {
+    if (auto s = (*f)->lock(kLockOpen, 1, LockKind::exclusive, false); !s) {
         f->reset();
-        fs.remove(tmp);
-        return s;
+        return Status::error(Code::in_use, "work file " + tmp + " is in use by another seat");
     }
     return std::move(*f);
+}
+
+// Gives a new file the permission bits of the file it is to replace.
+Status keep_mode(File& old_file, File& new_file) {
+    auto mode = old_file.mode();
+    if (!mode) return mode.status();
+    return *mode ? new_file.set_mode(*mode) : Status::ok();
 }
 
 // Converts one field's bytes into another field's; refuses what would lose a value.
@@ -93,18 +86,30 @@ Status convert_field(const FieldDef& from, const char* src, const FieldDef& to, 
 }  // namespace
 
 Status Table::Impl::replace_file(const std::string& new_path, std::unique_ptr<File> new_file, const dbf::Layout& new_layout,
-                                 std::vector<Tag> new_tags) {
-    if (auto s = new_file->sync(); !s) return s;
-    if (auto s = fs->rename(new_path, path); !s) return s;
-    // From here on the new file is the table; the index follows it (a seat killed before
-    // the index is written leaves a stale stamp: the index is rebuilt at the next open).
+                                 std::vector<Tag> new_tags, const std::string& done) {
+    Status s = keep_mode(*dbf, *new_file);
+    if (s) s = new_file->sync();
+    if (s) s = fs->rename(new_path, path);
+    if (!s) {
+        new_file.reset();
+        fs->remove(new_path);
+        return s;
+    }
+    // From here on the new file is the table: what fails now fails after the change, and
+    // says so. The index follows it (a seat killed before the index is written leaves a
+    // stale stamp: the index is rebuilt at the next open).
     unlock_all_quietly();
     dbf = std::move(new_file);
     layout = new_layout;
     count = layout.count;
     tags = std::move(new_tags);
+    auto after = [&](const Status& failed, const std::string& step) {
+        return Status::error(failed.code(), "table " + path + " " + done + " (the change is done); " + step +
+                                                " failed after it: " + failed.message());
+    };
+    if (auto d = fs->sync_dir(path); !d) return after(d, "making the rename durable");
     if (cdx) {
-        if (auto s = rebuild_index(); !s) return s;
+        if (auto r = rebuild_index(); !r) return after(r, "rebuilding the index (the next open rebuilds it)");
     }
     return Status::ok();
 }
@@ -127,7 +132,7 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
         if (auto k = expr::compile_key(t.key, layout, path); !k) return k.status();
         if (auto f = expr::compile_filter(t.filter, layout, path); !f) return f.status();
     }
-    const std::string tmp = own_temp_path(path);
+    const std::string tmp = work_file_path(path);
     {
         auto f = start_new_file(fs, tmp);
         if (!f) return f.status();
@@ -149,6 +154,7 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
         fs.remove(tmp);
         return s;
     }
+    if (auto s = fs.sync_dir(path); !s) return s;
     // Where it cannot go (held open elsewhere), the tags built below replace its contents.
     (void)fs.remove(index_path_for(fs, path));
     if (tags.empty()) return Status::ok();
@@ -160,6 +166,32 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
     for (const auto& tag : tags)
         if (auto s = (*t)->create_tag(tag); !s) return s;
     return (*t)->close();
+}
+
+bool Table::is_work_file_name(const std::string& name) {
+    std::string low = name;
+    for (char& c : low)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    for (const char* mark : {".dbf.new", ".cdx.new"}) {
+        const size_t at = low.rfind(mark);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string rest = low.substr(at + std::strlen(mark));
+        if (rest.empty()) return true;
+        if (rest.size() == 16 && rest.find_first_not_of("0123456789abcdef") == std::string::npos) return true;
+    }
+    return false;
+}
+
+Status Table::remove_work_file(const std::string& path, FileSystem* fsp) {
+    FileSystem& fs = fsp ? *fsp : FileSystem::os();
+    auto f = fs.open(path, OpenFor::read_write, false);
+    if (!f) return f.status().code() == Code::not_found ? Status::ok() : f.status();
+    if (auto s = (*f)->lock(kLockOpen, 1, LockKind::exclusive, false); !s) {
+        if (s.code() == Code::in_use) return Status::error(Code::in_use, "work file " + path + " is held by a seat at work");
+        return s;
+    }
+    // Removed while we hold it: a seat that opens it from now on finds no name to rename.
+    return fs.remove(path);
 }
 
 Status Table::copy_file(const std::string& from, const std::string& to, FileSystem* fsp) {
@@ -179,7 +211,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
     if (!got) return got.status();
     if (*got < len) return m.corrupt_table("records cut short");
     bytes.push_back(char(dbf::kEndOfFile));
-    const std::string tmp = own_temp_path(to);
+    const std::string tmp = work_file_path(to);
     {
         auto f = start_new_file(fs, tmp);
         if (!f) return f.status();
@@ -194,7 +226,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
         fs.remove(tmp);
         return s;
     }
-    return Status::ok();
+    return fs.sync_dir(to);
 }
 
 Status Table::create_tag(const TagDef& tag) {
@@ -221,8 +253,20 @@ Status Table::create_tag(const TagDef& tag) {
             flags = uint8_t(flags & ~dbf::kFlagCompoundIndex);
             if (auto s = m.dbf->write_at(dbf::kOffFlags, &flags, 1); !s) return s;
         }
-        auto c = m.fs->open(m.cdx_path, OpenFor::read_write, true);
+        // A new index file of our own, moved into place by a rename: whatever stood under
+        // the index's name (a foreign index, a link planted there) is replaced, never
+        // written through.
+        const std::string tmp = work_file_path(m.cdx_path);
+        auto c = start_new_file(*m.fs, tmp);
         if (!c) return c.status();
+        Status s = keep_mode(*m.dbf, **c);
+        if (s) s = m.fs->rename(tmp, m.cdx_path);
+        if (!s) {
+            c->reset();
+            m.fs->remove(tmp);
+            return s;
+        }
+        if (auto d = m.fs->sync_dir(m.cdx_path); !d) return d;
         m.cdx = std::move(*c);
         m.tags.clear();
         m.hdr = cdx::Header{};
@@ -284,7 +328,7 @@ Status Table::pack() {
     auto got = m.dbf->read_at(0, head.data(), head.size());
     if (!got) return got.status();
     if (*got < head.size()) return m.corrupt_table("the header is cut short");
-    const std::string tmp = temp_path(m.path);
+    const std::string tmp = work_file_path(m.path);
     auto nf = start_new_file(*m.fs, tmp);
     if (!nf) return nf.status();
     auto fail = [&](Status s) {
@@ -319,10 +363,7 @@ Status Table::pack() {
     dbf::Layout nl = m.layout;
     nl.count = kept;
     std::vector<Impl::Tag> tags = m.tags;
-    if (auto s = m.replace_file(tmp, std::move(*nf), nl, std::move(tags)); !s) {
-        m.fs->remove(tmp);
-        return s;
-    }
+    if (auto s = m.replace_file(tmp, std::move(*nf), nl, std::move(tags), "was packed"); !s) return s;
     return go_top();
 }
 
@@ -343,7 +384,7 @@ Status Table::change_structure(const std::vector<FieldDef>& target) {
     std::vector<int> source(norm->size(), -1);
     for (size_t i = 0; i < norm->size(); ++i) source[i] = field_index((*norm)[i].name);
 
-    const std::string tmp = temp_path(m.path);
+    const std::string tmp = work_file_path(m.path);
     auto nf = start_new_file(*m.fs, tmp);
     if (!nf) return nf.status();
     auto fail = [&](Status s) {
@@ -383,11 +424,12 @@ Status Table::change_structure(const std::vector<FieldDef>& target) {
     }
     const char eof_mark = char(dbf::kEndOfFile);
     if (auto s = (*nf)->write_at(nl.header_len + uint64_t(m.count) * nrl, &eof_mark, 1); !s) return fail(s);
-    if (auto s = m.replace_file(tmp, std::move(*nf), nl, std::move(tags)); !s) {
-        m.fs->remove(tmp);
-        return s;
-    }
+    const FileIdentity before = m.open_identity();
+    Status replaced = m.replace_file(tmp, std::move(*nf), nl, std::move(tags), "has its new structure");
+    if (!replaced && m.open_identity() == before) return replaced;
     m.set_blank_record();
+    if (m.order >= 0 && size_t(m.order) >= m.tags.size()) m.order = -1;
+    if (!replaced) return replaced;
     if (m.order >= 0 && size_t(m.order) >= m.tags.size()) m.order = -1;
     return go_top();
 }

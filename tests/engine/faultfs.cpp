@@ -40,6 +40,9 @@ public:
     engine::Result<engine::FileIdentity> identity() override { return inner_->identity(); }
     engine::Result<int64_t> mtime_ns() override { return inner_->mtime_ns(); }
     engine::Result<engine::FileInfo> info() override { return inner_->info(); }
+    engine::Result<uint32_t> mode() override { return inner_->mode(); }
+    engine::Status set_mode(uint32_t m) override { return inner_->set_mode(m); }
+    bool read_only() const override { return inner_->read_only(); }
 
 private:
     std::unique_ptr<engine::File> inner_;
@@ -65,6 +68,12 @@ engine::Result<std::unique_ptr<engine::File>> FaultFs::open(const std::string& p
     auto f = os().open(path, mode, create);
     if (!f) return f.status();
     return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this, path));
+}
+
+engine::Result<std::unique_ptr<engine::File>> FaultFs::create_new(const std::string& path) {
+    auto f = os().create_new(path);
+    if (!f) return f.status();
+    return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this));
 }
 
 engine::Status FaultFs::remove(const std::string& path) {

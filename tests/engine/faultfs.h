@@ -41,6 +41,8 @@ public:
     bool strike(engine::File* f, uint64_t offset, const void* data, size_t size);
 
     engine::Result<std::unique_ptr<engine::File>> open(const std::string& path, engine::OpenFor mode, bool create) override;
+    engine::Result<std::unique_ptr<engine::File>> create_new(const std::string& path) override;
+    engine::Status sync_dir(const std::string& path) override { return os().sync_dir(path); }
     bool exists(const std::string& path) override { return os().exists(path); }
     engine::Result<engine::FileIdentity> identity(const std::string& path) override { return os().identity(path); }
     engine::Status remove(const std::string& path) override;

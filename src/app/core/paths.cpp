@@ -1,5 +1,7 @@
 #include "app/core/paths.h"
 
+#include "engine/platform.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -108,25 +110,7 @@ bool dirmake(const std::string& dirnam) {
 }
 
 bool write_file_replacing(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            remove_file(tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        remove_file(tmp);
-        return false;
-    }
-    return true;
+    return engine::write_file_replacing(engine::FileSystem::os(), path, bytes).is_ok();
 }
 
 }  // namespace app

@@ -40,8 +40,9 @@ std::string memoread(const std::string& nam_fil);
 size_t memowrit(const std::string& nam_fil, const std::string& strnote);
 // Creates the directory if it can and proves that it can be written to.
 bool dirmake(const std::string& dirnam);
-// Writes the file through a sibling temporary file and a rename, so that a failure
-// halfway never leaves a half-written file in place of the old one.
+// Writes the file through a work file of its own and a rename, so that a failure halfway
+// never leaves a half-written file in place of the old one; the file keeps its
+// permission bits, and no link planted beside it is written through.
 bool write_file_replacing(const std::string& path, const std::string& bytes);
 
 }  // namespace app
