@@ -11,6 +11,7 @@
 
 #include "data/layouts.h"
 #include "datatool/commands.h"
+#include "tool_run.h"
 #include "datatool/field_text.h"
 
 namespace {
@@ -27,18 +28,6 @@ struct Dir {
     std::string file(const std::string& n) const { return path + "/" + n; }
 };
 
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-ToolRun tool(std::vector<std::string> args, const std::string& input = "") {
-    // These tests lay out empty tables; the seeding of init is tested in tests/seed.
-    if (!args.empty() && args[0] == "init") args.push_back("--no-seed");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int rc = datatool::run(args, in, out, err);
-    return {rc, out.str(), err.str()};
-}
 
 std::unique_ptr<engine::Table> open(const std::string& path, bool exclusive = false) {
     auto t = engine::Table::open(path, {exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared});

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "datatool/commands.h"
+#include "tool_run.h"
 #include "engine/table.h"
 #include "helpers.h"
 
@@ -14,17 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using enginetest::TempDir;
 
-struct ToolRun {
-    int rc;
-    std::string out, err;
-};
-ToolRun tool(std::vector<std::string> args, const std::string& input = "") {
-    if (!args.empty() && args[0] == "init") args.push_back("--no-seed");
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int rc = datatool::run(args, in, out, err);
-    return {rc, out.str(), err.str()};
-}
 
 }  // namespace
 
