@@ -73,7 +73,7 @@ engine::Result<std::unique_ptr<engine::File>> FaultFs::open(const std::string& p
 engine::Result<std::unique_ptr<engine::File>> FaultFs::create_new(const std::string& path) {
     auto f = os().create_new(path);
     if (!f) return f.status();
-    return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this));
+    return std::unique_ptr<engine::File>(new FaultFile(std::move(*f), *this, path));
 }
 
 engine::Status FaultFs::remove(const std::string& path) {
