@@ -59,6 +59,21 @@ std::string describe(const engine::Status& st) {
     }
 }
 
+// The word `check` puts in front of a table it could not go through: another seat's
+// work is no damage, nor is storage that cannot be written.
+std::string verdict(const engine::Status& st) {
+    switch (st.code()) {
+    case engine::Code::in_use:
+    case engine::Code::access_denied:
+    case engine::Code::record_in_use:
+        return "BUSY     ";
+    case engine::Code::read_only:
+        return "read-only ";
+    default:
+        return "DAMAGED  ";
+    }
+}
+
 // The tags the program expects of a table file (none for a table it does not know).
 std::vector<engine::TagDef> expected_tags(const std::string& path) {
     auto layout = data::find_data_table(fs::path(path).stem().string());
@@ -245,16 +260,14 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         const std::string name = file_name(path);
         auto opened = open_table(path, false);
         if (!opened) {
-            const engine::Code code = opened.status().code();
-            const bool busy = code == engine::Code::in_use || code == engine::Code::access_denied;
-            out << (busy ? "BUSY     " : "DAMAGED  ") << name << ": " << describe(opened.status()) << "\n";
+            out << verdict(opened.status()) << name << ": " << describe(opened.status()) << "\n";
             ++problems;
             continue;
         }
         auto& t = **opened;
         uint32_t records = 0;
         if (engine::Status st = read_all(t, records); !st) {
-            out << "DAMAGED  " << name << ": " << st.message() << "\n";
+            out << verdict(st) << name << ": " << describe(st) << "\n";
             ++problems;
             continue;
         }
@@ -290,7 +303,7 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
             }
         }
         if (!st) {
-            out << "DAMAGED  " << name << ": the index cannot be rebuilt: " << describe(st) << "\n";
+            out << verdict(st) << name << ": the index cannot be rebuilt: " << describe(st) << "\n";
             ++problems;
             continue;
         }

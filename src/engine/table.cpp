@@ -1,5 +1,6 @@
 // Opening a table, read sessions, navigation, reads and locks.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -9,11 +10,24 @@ namespace engine {
 
 Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds > 0 ? seconds : 0);
+    // Short pauses first: most locks are let go within a millisecond or two.
+    std::chrono::microseconds pause{250};
     for (;;) {
         Status s = f.lock(offset, 1, kind, false);
         if (s || s.code() != Code::in_use || std::chrono::steady_clock::now() >= deadline) return s;
-        std::this_thread::sleep_for(kRetryPause);
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, kRetryPause);
     }
+}
+
+Status Table::Impl::lock_write_byte(LockKind kind) {
+    const double wait = retry > 0 ? retry : kWriteByteWait;
+    Status s = lock_with_retry(*dbf, kLockWrite, kind, wait);
+    if (s || s.code() != Code::in_use) return s;
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%g", wait);
+    return Status::error(Code::in_use, "table " + path + " is held by another seat, which has not finished its work within " +
+                                           secs + " seconds");
 }
 
 std::pair<std::string, std::string> index_names(const std::string& table_path) {
@@ -100,7 +114,7 @@ Status Table::Impl::begin_read() {
     scratch_n = 0;
     if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
-        if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return s;
+        if (auto s = lock_write_byte(LockKind::shared); !s) return s;
     auto fail = [&](Status s) {
         if (!exclusive) dbf->unlock(kLockWrite, 1);
         return s;
@@ -126,7 +140,7 @@ Status Table::Impl::begin_read() {
         // Stale, dirty (a writer was killed) or damaged: rebuild under the write byte.
         if (!exclusive) {
             dbf->unlock(kLockWrite, 1);
-            if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+            if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
         }
         if (auto s = refresh_count(); !s) return fail(s);
         auto h2 = cdx::read_header(*cdx, cdx_path);
@@ -134,8 +148,10 @@ Status Table::Impl::begin_read() {
         if (!st2) return fail(st2.status());
         if (!(h2 && index_current(*h2, *st2)))
             if (auto s = rebuild_index(); !s) return fail(s);
-        if (!exclusive)
-            if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, true); !s) return fail(s);
+        if (!exclusive) {
+            // The exclusive byte becomes a shared one in one step: no other writer can come between.
+            if (auto s = dbf->lock(kLockWrite, 1, LockKind::shared, false); !s) return fail(s);
+        }
     }
     return fail(Status::error(Code::corrupt, "index " + cdx_path + " cannot be brought up to date"));
 }
@@ -147,12 +163,15 @@ void Table::Impl::end_read() {
 Status Table::Impl::repair_during_read() {
     if (!exclusive) {
         dbf->unlock(kLockWrite, 1);
-        if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+        if (auto s = lock_write_byte(LockKind::exclusive); !s) {
+            // The caller's session ends with an unlock of the byte it no longer holds: harmless.
+            return s;
+        }
     }
     Status s = refresh_count();
     if (s) s = rebuild_index();
     if (!exclusive) {
-        if (auto r = dbf->lock(kLockWrite, 1, LockKind::shared, true); !r && s) s = r;
+        if (auto r = dbf->lock(kLockWrite, 1, LockKind::shared, false); !r && s) s = r;
     }
     return s;
 }

@@ -23,6 +23,10 @@ inline uint64_t record_lock_byte(uint32_t recno) { return kLockHeader - recno; }
 
 inline constexpr int kReopenAttempts = 10;
 inline constexpr std::chrono::milliseconds kRetryPause{20};
+// How long a call waits for the write byte when its caller asked for no wait: another
+// seat holds it for the length of one call, so this is only ever reached behind a seat
+// that is stopped or hung (on a dead share, say).
+inline constexpr double kWriteByteWait = 5.0;
 
 // Tries a lock without waiting, again and again until `seconds` have passed.
 Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds);
@@ -72,6 +76,9 @@ struct Table::Impl {
     // Read and write sessions: one per engine call (docs/table-engine.md, "Write protocol").
     Status begin_read();
     void end_read();
+    // Takes the write byte, waiting no longer than the caller's wait (or kWriteByteWait
+    // when the caller asked for none); a seat that holds it longer is reported (108).
+    Status lock_write_byte(LockKind kind);
     Status begin_write();
     Status end_write();
     void abort_write();

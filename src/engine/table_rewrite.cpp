@@ -294,7 +294,7 @@ Status Table::reindex() {
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (!m.has_index()) return Status::ok();
     if (!m.exclusive)
-        if (auto s = m.dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+        if (auto s = m.lock_write_byte(LockKind::exclusive); !s) return s;
     Status s = m.refresh_count();
     if (s) s = m.rebuild_index();
     if (!m.exclusive) m.dbf->unlock(kLockWrite, 1);

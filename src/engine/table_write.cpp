@@ -12,7 +12,7 @@ Status Table::Impl::begin_write() {
     scratch_n = 0;
     if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
     if (!exclusive)
-        if (auto s = dbf->lock(kLockWrite, 1, LockKind::exclusive, true); !s) return s;
+        if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
     auto fail = [&](Status s) {
         if (!exclusive) dbf->unlock(kLockWrite, 1);
         return s;

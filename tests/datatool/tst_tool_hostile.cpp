@@ -2,12 +2,17 @@
 // left behind, links planted under their names.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "datatool/commands.h"
 #include "tool_run.h"
 #include "engine/table.h"
+#include "faultfs.h"
 #include "helpers.h"
 
 namespace {
@@ -66,4 +71,53 @@ TEST(CheckWorkFiles, LeftoversGoLinksGoWithoutTouchingTheirTargetsAndAHeldOneSta
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("shipfile.dbf.new"))));
     EXPECT_TRUE(fs::exists(held));
     EXPECT_EQ(enginetest::read_bytes(dir.file("victim.txt")), "precious");
+}
+
+namespace {
+
+// A seat in a process of its own that stops (SIGSTOP) in the middle of an append, holding
+// the table's write byte, as a seat frozen by a debugger or hung on a dead share does.
+pid_t frozen_appender(const std::string& table) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        enginetest::FaultFs fs(0, enginetest::FaultFs::Mode::fail);
+        fs.before = [](const enginetest::FaultFs::Call& c) {
+            if (c.kind == enginetest::FaultFs::Call::Kind::write) ::raise(SIGSTOP);
+        };
+        engine::OpenOptions o;
+        o.fs = &fs;
+        auto t = engine::Table::open(table, o);
+        if (t) (void)(*t)->append_blank();
+        ::_exit(0);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, WUNTRACED);
+    EXPECT_TRUE(WIFSTOPPED(st)) << "the seat must be stopped holding the write byte";
+    return pid;
+}
+
+}  // namespace
+
+TEST(FrozenSeat, ReadsAndWritesGiveUpWhenTheCallersWaitRunsOut) {
+    TempDir dir;
+    ASSERT_EQ(tool({"init", dir.path()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.path(), "ports", "-"}, "kod_port,name_port\nA,ALPHA\n").rc, 0) ;
+    const pid_t seat = frozen_appender(dir.file("ports.dbf"));
+    // Were a wait unbounded, the test would hang here: the alarm ends it instead.
+    ::alarm(60);
+    ToolRun exp = tool({"--wait", "1", "export", dir.path(), "ports"});
+    EXPECT_EQ(exp.rc, 1) << exp.out;
+    EXPECT_NE(exp.err.find("held by another seat"), std::string::npos) << exp.err;
+    ToolRun imp = tool({"--wait", "0.5", "import", dir.path(), "ports", "-"}, "kod_port,name_port\nB,BETA\n");
+    EXPECT_EQ(imp.rc, 1);
+    ToolRun chk = tool({"--wait", "0.5", "check", dir.path()});
+    EXPECT_NE(chk.out.find("BUSY     ports.dbf"), std::string::npos) << chk.out;
+    EXPECT_EQ(chk.out.find("DAMAGED  ports.dbf"), std::string::npos) << chk.out;
+    ::alarm(0);
+    ::kill(seat, SIGKILL);
+    ::waitpid(seat, nullptr, 0);
+    ToolRun after = tool({"export", dir.path(), "ports"});
+    EXPECT_EQ(after.rc, 0) << after.err;
+    EXPECT_NE(after.out.find("ALPHA"), std::string::npos);
 }
