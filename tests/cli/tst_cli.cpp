@@ -377,6 +377,34 @@ TEST_F(StoredEstimates, MissingRateOrDistanceStopsAndWritesNothing) {
     EXPECT_EQ(run({"results", "CHARLIE"}).rc, 0);
 }
 
+// A failure the program reports on the way stops the command: no figures, nothing
+// written. Here the recalculated route cannot be stored in the working tables: at a laden
+// speed of 0.1 knots the 5,023 miles from Suez to Singapore take 2,092.917 days at sea,
+// more than the field holds.
+TEST_F(StoredEstimates, AFailureReportedOnTheWayStopsBeforeAnyFigure) {
+    auto change = [&](const std::string& file, const std::string& tag, const std::string& key, const char* field,
+                      double value) {
+        auto opened = engine::Table::open(data + "/" + file);
+        ASSERT_TRUE(opened) << opened.status().message();
+        auto& t = **opened;
+        ASSERT_TRUE(t.set_order(tag));
+        auto found = t.seek(key);
+        ASSERT_TRUE(found && *found) << key;
+        ASSERT_TRUE(t.lock_record());
+        ASSERT_TRUE(t.replace(field, engine::Value(value)));
+    };
+    change("estvww.dbf", "name_est", kNameA, "z_sl1", 0.1);
+    change("distport.dbf", "dist12", "SINGSUEZ", "distance", 5023);
+    const auto before = snapshot(data);
+    ToolRun r = run({"results", kNameA, "--recalc"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("kovran-data: Not stored: ", 0), 0u) << r.err;
+    const std::string stopped = "kovran-data: stopped; nothing was written to " + data + "\n";
+    EXPECT_TRUE(r.err.ends_with(stopped)) << r.err;
+    EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
+}
+
 TEST_F(StoredEstimates, CommandLineAndDirectoryFaults) {
     write_file(scratch.file("blank.mem"), "spr_cur C \"   \"\n");
     const struct {

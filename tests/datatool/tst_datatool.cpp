@@ -13,6 +13,7 @@
 #include "datatool/commands.h"
 #include "tool_run.h"
 #include "datatool/field_text.h"
+#include "datatool/tool_interaction.h"
 
 namespace {
 
@@ -33,6 +34,42 @@ std::unique_ptr<engine::Table> open(const std::string& path, bool exclusive = fa
     auto t = engine::Table::open(path, {exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared});
     EXPECT_TRUE(t) << t.status().message();
     return t ? std::move(*t) : nullptr;
+}
+
+// What the tool counts as a failure the program reported: a failure counted is what stops
+// a calculation before its figures are shown. Each message goes to the error stream with
+// the answer nobody at the seat can give.
+TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreNot) {
+    using data::Buttons;
+    using data::Icon;
+    const struct {
+        const char* text;
+        Buttons buttons;
+        Icon icon;
+        bool failure;
+        data::Answer answer;
+        const char* shown;
+    } cases[] = {
+        {"Voyage X Can't Be Saved", Buttons::ok, Icon::stop, true, data::Answer::ok,
+         "kovran-data: Voyage X Can't Be Saved\n"},
+        {"Not stored: too wide", Buttons::ok, Icon::exclamation, true, data::Answer::ok,
+         "kovran-data: Not stored: too wide\n"},
+        {"Record Can't Be Locked..", Buttons::retry_cancel, Icon::none, true, data::Answer::cancel,
+         "kovran-data: Record Can't Be Locked.. (cancelled)\n"},
+        {"Voyage X Was Deleted... ", Buttons::ok, Icon::information, false, data::Answer::ok,
+         "kovran-data: Voyage X Was Deleted... \n"},
+        {"Overwrite Voyage <<X..>> ?", Buttons::yes_no, Icon::question, false, data::Answer::no,
+         "kovran-data: Overwrite Voyage <<X..>> ? (answered No)\n"},
+        {"Do You Want To Quit ?", Buttons::yes_no, Icon::question, false, data::Answer::no, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ostringstream err;
+        datatool::ToolInteraction ui(err, 0);
+        EXPECT_EQ(ui.message(c.text, c.buttons, c.icon, "Kovran"), c.answer);
+        EXPECT_EQ(ui.failures(), c.failure ? 1 : 0);
+        EXPECT_EQ(err.str(), c.shown);
+    }
 }
 
 TEST(Init, CreatesEveryTableEmptyAndKeepsWhatExists) {
