@@ -22,6 +22,8 @@ namespace data {
 
 // The message box title of the layer's questions and messages.
 inline constexpr const char* kRecordNotice = "Waiting Record ... To Cancel Press <ESC> ...";
+// Ends the notice of a table that could not be opened or made ready: "<path> Can't Be Used ...".
+inline constexpr const char* kCantBeUsed = " Can't Be Used ...";
 // Work areas 1 to 10 belong to callers that choose their own; the catalogue starts at 11.
 inline constexpr int kFirstCatalogueArea = 11;
 

@@ -158,7 +158,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         return false;
     }
     if (!net_use(nam_dbf, is_ex, ss, area_text, calias)) {
-        ui_.wait_notice(nam_dbf + " Can't Be Used ...", -1);
+        ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
         return false;
     }
 
@@ -179,7 +179,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         // area (waiting while other seats have it open), build, and reopen as asked.
         const int remembered = ws_.selected();
         if (!net_use(nam_dbf, true, ss, area_text, "")) {
-            ui_.wait_notice(nam_dbf + " Can't Be Used ...", -1);
+            ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
             return false;
         }
         (void)ws_.select(area);
@@ -191,14 +191,14 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
             if (notice_shown) ui_.clear_notice();
             if (!st) {
                 (void)ws_.close(area);
-                ui_.wait_notice(nam_dbf + " Can't Be Used ...", -1);
+                ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
                 return false;
             }
         }
         (void)ws_.select(remembered);
         if (!is_ex || !trim(calias).empty()) {
             if (!net_use(nam_dbf, is_ex, ss, area_text, calias)) {
-                ui_.wait_notice(nam_dbf + " Can't Be Used ...", -1);
+                ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
                 return false;
             }
         }
@@ -207,7 +207,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         engine::Table* t = ws_.table(area);
         if (!t || !t->set_order(wanted.front().name)) {
             (void)ws_.close(area);
-            ui_.wait_notice(nam_dbf + " Can't Be Used ...", -1);
+            ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
             return false;
         }
     }

@@ -65,6 +65,9 @@ data::Key ToolInteraction::wait_notice(const std::string& text, double) {
     // pause where nobody reads them, but they tell what happened.
     notice_ = text;
     err_ << "kovran-data: " << utf8(text) << "\n";
+    // A table that cannot be used fails the command like a stop message: figures worked
+    // out without it would be shown as if nothing were missing.
+    if (text.ends_with(data::kCantBeUsed)) ++failures_;
     return data::Key::none;
 }
 

@@ -32,8 +32,8 @@ public:
         std::optional<data::DistanceRequest> distance;
     };
     const std::vector<Refusal>& refusals() const { return refusals_; }
-    // How many failures the program reported (a message with a stop or warning icon, or a
-    // Retry/Cancel question, which is cancelled).
+    // How many failures the program reported (a message with a stop or warning icon, a
+    // Retry/Cancel question, which is cancelled, or a table that cannot be used).
     int failures() const { return failures_; }
     void clear_refusals() { refusals_.clear(); }
 

@@ -405,6 +405,28 @@ TEST_F(StoredEstimates, AFailureReportedOnTheWayStopsBeforeAnyFigure) {
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 }
 
+// A table the calculation needs that cannot be used (the estimates' own rates, damaged)
+// stops the command. With its index there it is met while nothing is written yet; with
+// its index missing it counts as absent until the pass that may write, where the table is
+// opened (and its index built), and it fails there: the figures are not shown either.
+TEST_F(StoredEstimates, ATableThatCannotBeUsedStopsTheCommand) {
+    write_file(data + "/curvest.dbf", "this is not a table");
+    const std::string unusable = "kovran-data: " + data + "/curvest.dbf Can't Be Used ...\n";
+    for (const bool index : {true, false}) {
+        SCOPED_TRACE(index ? "index there" : "index missing");
+        if (!index) fs::remove(data + "/curvest.cdx");
+        const auto before = snapshot(data);
+        ToolRun r = run({"results", kNameA});
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(unusable), std::string::npos) << r.err;
+        const std::string stopped = index ? "kovran-data: stopped; nothing was written to " + data + "\n"
+                                          : std::string("kovran-data: stopped; the figures are not shown\n");
+        EXPECT_TRUE(r.err.ends_with(stopped)) << r.err;
+        EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
+    }
+}
+
 TEST_F(StoredEstimates, CommandLineAndDirectoryFaults) {
     write_file(scratch.file("blank.mem"), "spr_cur C \"   \"\n");
     const struct {

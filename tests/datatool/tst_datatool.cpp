@@ -70,6 +70,14 @@ TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreN
         EXPECT_EQ(ui.failures(), c.failure ? 1 : 0);
         EXPECT_EQ(err.str(), c.shown);
     }
+    // Of the short notices, the one of a table that cannot be used is a failure.
+    std::ostringstream err;
+    datatool::ToolInteraction ui(err, 0);
+    ui.wait_notice("NUM_POINT   3->  2", 0.1);
+    EXPECT_EQ(ui.failures(), 0);
+    ui.wait_notice("/data/curvest.dbf Can't Be Used ...", -1);
+    EXPECT_EQ(ui.failures(), 1);
+    EXPECT_EQ(err.str(), "kovran-data: NUM_POINT   3->  2\nkovran-data: /data/curvest.dbf Can't Be Used ...\n");
 }
 
 TEST(Init, CreatesEveryTableEmptyAndKeepsWhatExists) {
