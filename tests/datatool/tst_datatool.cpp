@@ -42,31 +42,30 @@ std::unique_ptr<engine::Table> open(const std::string& path, bool exclusive = fa
 TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreNot) {
     using data::Buttons;
     using data::Icon;
+    using data::Topic;
     const struct {
-        const char* text;
-        Buttons buttons;
-        Icon icon;
+        data::Question question;
         bool failure;
         data::Answer answer;
         const char* shown;
     } cases[] = {
-        {"Voyage X Can't Be Saved", Buttons::ok, Icon::stop, true, data::Answer::ok,
+        {{Topic::none, "Voyage X Can't Be Saved", Buttons::ok, Icon::stop, "Kovran", ""}, true, data::Answer::ok,
          "kovran-data: Voyage X Can't Be Saved\n"},
-        {"Not stored: too wide", Buttons::ok, Icon::exclamation, true, data::Answer::ok,
-         "kovran-data: Not stored: too wide\n"},
-        {"Record Can't Be Locked..", Buttons::retry_cancel, Icon::none, true, data::Answer::cancel,
-         "kovran-data: Record Can't Be Locked.. (cancelled)\n"},
-        {"Voyage X Was Deleted... ", Buttons::ok, Icon::information, false, data::Answer::ok,
-         "kovran-data: Voyage X Was Deleted... \n"},
-        {"Overwrite Voyage <<X..>> ?", Buttons::yes_no, Icon::question, false, data::Answer::no,
-         "kovran-data: Overwrite Voyage <<X..>> ? (answered No)\n"},
-        {"Do You Want To Quit ?", Buttons::yes_no, Icon::question, false, data::Answer::no, ""},
+        {{Topic::none, "Not stored: too wide", Buttons::ok, Icon::exclamation, "Kovran", ""}, true,
+         data::Answer::ok, "kovran-data: Not stored: too wide\n"},
+        {{Topic::lock_retry, "Record Can't Be Locked..", Buttons::retry_cancel, Icon::none, "Kovran", ""}, true,
+         data::Answer::cancel, "kovran-data: Record Can't Be Locked.. (cancelled)\n"},
+        {{Topic::none, "Voyage X Was Deleted... ", Buttons::ok, Icon::information, "Kovran", ""}, false,
+         data::Answer::ok, "kovran-data: Voyage X Was Deleted... \n"},
+        {{Topic::overwrite_estimate, "Overwrite Voyage <<X..>> ?", Buttons::yes_no, Icon::question, "Kovran", ""},
+         false, data::Answer::no, "kovran-data: Overwrite Voyage <<X..>> ? (answered No)\n"},
+        {data::quit_question(), false, data::Answer::no, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.question.text);
         std::ostringstream err;
         datatool::ToolInteraction ui(err, 0);
-        EXPECT_EQ(ui.message(c.text, c.buttons, c.icon, "Kovran"), c.answer);
+        EXPECT_EQ(ui.ask(c.question), c.answer);
         EXPECT_EQ(ui.failures(), c.failure ? 1 : 0);
         EXPECT_EQ(err.str(), c.shown);
     }
