@@ -70,6 +70,14 @@ void CreditCalc::refuse(const std::string& text) {
 }
 
 bool CreditCalc::calc_credit(engine::Date today) {
+    const bool built = build_schedule(today);
+    ListRows rows;
+    for (size_t i = 0; i < rows_.size(); ++i) rows.push_back(row_text(i));
+    model_.set_rows(std::move(rows));
+    return built;
+}
+
+bool CreditCalc::build_schedule(engine::Date today) {
     rows_.clear();
     tot_payment = tot_percent = tot_total = tot_balance = 0;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/list_models.h"
 #include "data/interaction.h"
 #include "engine/status.h"
 #include "engine/value.h"
@@ -69,6 +70,8 @@ public:
     bool calc_credit(engine::Date today);
 
     const std::vector<CreditRow>& rows() const { return rows_; }
+    // The schedule as the window lists it: the seven columns of row_text().
+    util::TextRowModel& model() { return model_; }
     // The seven columns of a row as the list and the printout show them.
     std::vector<std::string> row_text(size_t row) const;
     static const char* heading();
@@ -77,9 +80,14 @@ public:
 
 private:
     void refuse(const std::string& text);
+    bool build_schedule(engine::Date today);
     data::Interaction* ui_;
     Mode mode_ = Mode::period;
     std::vector<CreditRow> rows_;
+    ListModel model_{{"Month", "", "Payment", "DEBT", "Percent", "Total Payment", "Balance"},
+                     {},
+                     {util::Align::left, util::Align::left, util::Align::right, util::Align::right, util::Align::right,
+                      util::Align::right, util::Align::right}};
 };
 
 // The full English name of month 1 .. 12.

@@ -4,8 +4,18 @@
 
 namespace calc {
 
+namespace {
+
+using util::Align;
+
+}  // namespace
+
 list_bunk::list_bunk(estimate::CurrentEstimate& est, RateLookup roe)
-    : est_(est), res_(est, "LIST_BUNK", std::move(roe)) {}
+    : est_(est),
+      res_(est, "LIST_BUNK", std::move(roe)),
+      model_(headers(), {},
+             {Align::left, Align::left, Align::right, Align::right, Align::right, Align::right, Align::right,
+              Align::right}) {}
 
 const std::vector<std::string>& list_bunk::headers() {
     static const std::vector<std::string> h = {"PORT Name", "Stat",    "DS Sea",       "Cons At Sea",
@@ -22,6 +32,7 @@ void list_bunk::refresh_list() {
     gas_caption = trim(voy.text("z_gastyp")) + " Price";
     unit_caption = est_.context().settings.spr_cur + "/mt";
     selected = res_.bunk.ListBunk.empty() ? 0 : 1;
+    model_.set_rows(list_rows(res_.bunk.ListBunk));
 }
 
 void list_bunk::valid_bunk_pr(double price) {
@@ -35,11 +46,16 @@ void list_bunk::valid_gas_pr(double price) {
 }
 
 list_ds::list_ds(estimate::CurrentEstimate& est, RateLookup roe)
-    : est_(est), roe_(roe ? std::move(roe) : estimate_rates(est)) {}
+    : est_(est),
+      roe_(roe ? std::move(roe) : estimate_rates(est)),
+      model_(headers(), {}, {Align::left, Align::right, Align::right, Align::right, Align::left, Align::right}) {}
 
 void list_ds::refresh_list(const std::string& typ_list) {
     list_ = laytime_list(est_, typ_list, roe_);
     selected = list_.ListDS.empty() ? 0 : 1;
+    // The last caption names the base currency, which Options may have changed.
+    if (model_.header(5) != headers()[5]) model_.set_headers(headers());
+    model_.set_rows(list_rows(list_.ListDS));
 }
 
 std::vector<std::string> list_ds::headers() const {

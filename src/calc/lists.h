@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "calc/list_models.h"
 #include "calc/results.h"
 
 namespace calc {
@@ -23,6 +24,7 @@ public:
     void valid_gas_pr(double price);
 
     const BunkerList& list() const { return res_.bunk; }
+    util::TextRowModel& model() { return model_; }
     static const std::vector<std::string>& headers();
     double TxtBunk_pr = 0;
     double TxtGas_pr = 0;
@@ -34,6 +36,7 @@ public:
 private:
     estimate::CurrentEstimate& est_;
     Resultsm res_;
+    ListModel model_;
 };
 
 class list_ds {
@@ -45,6 +48,7 @@ public:
     void refresh_list(const std::string& typ_list);
 
     const LaytimeList& list() const { return list_; }
+    util::TextRowModel& model() { return model_; }
     // Column headers; the last names the base currency.
     std::vector<std::string> headers() const;
     int selected = 0;
@@ -53,6 +57,7 @@ private:
     estimate::CurrentEstimate& est_;
     RateLookup roe_;
     LaytimeList list_;
+    ListModel model_;
 };
 
 }  // namespace calc

@@ -93,6 +93,27 @@ bool list_route::store(const Point& p) {
     return false;
 }
 
+void list_route::publish() {
+    ListRows rows = list_rows(rows_);
+    const Change change = change_;
+    change_ = Change::cells;
+    switch (change) {
+    case Change::rebuilt: model_.reset_rows(std::move(rows)); return;
+    case Change::added:
+        if (rows.size() == static_cast<size_t>(model_.row_count()) + 1) {
+            model_.insert_rows(model_.row_count(), {rows.back()});
+        }
+        break;
+    case Change::removed:
+        if (rows.size() + 1 == static_cast<size_t>(model_.row_count())) model_.remove_rows(change_row_, 1);
+        break;
+    case Change::moved: model_.move_rows(change_row_, 1, change_to_); break;
+    case Change::cells: break;
+    }
+    // Whatever else changed with it (renumbering, a recalculation) as changed rows.
+    model_.set_rows(std::move(rows));
+}
+
 void list_route::reload_rows() {
     rows_.clear();
     for (const auto& p : load_points()) rows_.push_back(row_of(p.rec));
@@ -164,7 +185,12 @@ std::vector<bool> list_route::laden_legs(const std::vector<Point>& points) {
     return out;
 }
 
-void list_route::refresh_list(bool /*not_clear*/) {
+void list_route::refresh_list(bool not_clear) {
+    Publish publish_after(*this);
+    // Emptied and rebuilt, the list is told so (unless the change that rebuilds it is a
+    // row removed or moved, told as such); rewritten in place, only the rows whose texts
+    // changed are.
+    if (!not_clear && change_ == Change::cells) change_ = Change::rebuilt;
     auto points = load_points();
     if (points.empty()) {
         add_port();
@@ -193,6 +219,7 @@ void list_route::refresh_list(bool /*not_clear*/) {
 }
 
 void list_route::select(int row) {
+    Publish publish_after(*this);
     if (row < 1 || row > static_cast<int>(rows_.size())) return;
     selected_ = row;
     focus_port_ = false;
@@ -264,6 +291,7 @@ DateTime list_route::lay_add(DateTime dtm_from, const std::string& tl, double ad
 }
 
 void list_route::calc_route(int start_i, const std::string& a_d) {
+    Publish publish_after(*this);
     auto points = load_points();
     const int n = static_cast<int>(points.size());
     if (n == 0 || start_i < 1 || start_i > n) return;

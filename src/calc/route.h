@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/datetime.h"
+#include "calc/list_models.h"
 #include "estimate/current_estimate.h"
 #include "estimate/layouts.h"
 #include "estimate/record.h"
@@ -69,6 +70,8 @@ public:
     // route gets its first point as ADD Port would add it.
     void refresh_list(bool not_clear = true);
     const std::vector<Row>& rows() const { return rows_; }
+    // The rows as the window shows them, told of every change this list makes.
+    util::TextRowModel& model() { return model_; }
     static const std::vector<std::string>& headers();
     // Columns shown in the current mode (the date-times only in calendar mode).
     bool column_visible(int column) const;
@@ -156,8 +159,24 @@ private:
     };
     Leg entry_leg();
 
+    // Each public change of the list ends by telling the model (the outermost one, when
+    // one change runs others): rebuilt, a row added, removed or moved, or rows changed.
+    struct Publish {
+        explicit Publish(list_route& l) : l_(l) { ++l_.publishing_; }
+        ~Publish() {
+            if (--l_.publishing_ == 0) l_.publish();
+        }
+        list_route& l_;
+    };
+    void publish();
+    enum class Change { cells, rebuilt, added, removed, moved };
+
     estimate::CurrentEstimate& est_;
     std::vector<Row> rows_;
+    RouteListModel model_;
+    int publishing_ = 0;
+    Change change_ = Change::cells;
+    int change_row_ = 0, change_to_ = 0;  // rows from 0: the row removed, or moved and where to
     int selected_ = 0;
     RouteFields fields_;
     bool focus_port_ = false;

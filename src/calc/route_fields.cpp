@@ -31,6 +31,7 @@ double fit_distance(double miles) {
 }  // namespace
 
 void list_route::set_port(const std::string& code, const std::string& name) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     auto p = point_of_row(selected_);
     if (!p) return;
@@ -48,6 +49,7 @@ void list_route::set_port(const std::string& code, const std::string& name) {
 }
 
 void list_route::valid_stat(const std::string& stat_in) {
+    Publish publish_after(*this);
     if (selected_ < 1 || !stat_enabled()) return;
     std::string stat = to_upper(stat_in.substr(0, 1));
     if (stat.empty()) stat = " ";
@@ -104,6 +106,7 @@ void list_route::valid_stat(const std::string& stat_in) {
 }
 
 void list_route::valid_dist(double dist_in) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     const double dist = fit_distance(dist_in);
     const double sb1 = est_.voy.number("z_sb1");
@@ -130,6 +133,7 @@ list_route::Leg list_route::entry_leg() {
 }
 
 void list_route::enter_dssea() {
+    Publish publish_after(*this);
     if (fields_.dssea != 0) return;
     const Leg leg = entry_leg();
     if (leg.dist == 0) return;
@@ -138,6 +142,7 @@ void list_route::enter_dssea() {
 }
 
 void list_route::valid_dssea(double dssea) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     fields_.dssea = dssea;
     if (selected_ == 1 && !calendar_mode())
@@ -149,6 +154,7 @@ void list_route::valid_dssea(double dssea) {
 }
 
 void list_route::enter_arr() {
+    Publish publish_after(*this);
     if (!fields_.arr.empty()) return;
     const Leg leg = entry_leg();
     if (leg.dist == 0) return;
@@ -158,6 +164,7 @@ void list_route::enter_arr() {
 }
 
 void list_route::valid_arr(DateTime arr) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     auto& f = fields_;
     f.arr = arr;
@@ -194,6 +201,7 @@ void list_route::valid_arr(DateTime arr) {
 }
 
 void list_route::enter_dep() {
+    Publish publish_after(*this);
     if (selected_ < 1 || !fields_.dep.empty()) return;
     auto p = point_of_row(selected_);
     if (!p) return;
@@ -208,6 +216,7 @@ void list_route::enter_dep() {
 }
 
 void list_route::valid_dep(DateTime dep) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     auto& f = fields_;
     f.dep = dep;
@@ -230,6 +239,7 @@ void list_route::valid_dep(DateTime dep) {
 }
 
 void list_route::enter_dsport() {
+    Publish publish_after(*this);
     if (selected_ < 1 || fields_.dsport != 0 || !is_ld(first_char(fields_.stat))) return;
     auto p = point_of_row(selected_);
     if (!p) return;
@@ -238,6 +248,7 @@ void list_route::enter_dsport() {
 }
 
 void list_route::valid_dsport(double dsport) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     fields_.dsport = round_to(dsport, 3);
     rows_[static_cast<size_t>(selected_ - 1)][kColDsPort] = fmt(fields_.dsport, 7, 3);
@@ -245,6 +256,7 @@ void list_route::valid_dsport(double dsport) {
 }
 
 void list_route::set_pexp(double amount_in, bool picked) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     const double amount = round_to(amount_in, 2);
     rows_[static_cast<size_t>(selected_ - 1)][kColPexp] = fmt(amount, 9, 2);
@@ -263,6 +275,7 @@ void list_route::set_pexp(double amount_in, bool picked) {
 }
 
 void list_route::set_cur(const std::string& cur) {
+    Publish publish_after(*this);
     if (selected_ < 1) return;
     rows_[static_cast<size_t>(selected_ - 1)][kColCur] = cur;
     fields_.mcur = cur;
@@ -274,12 +287,19 @@ void list_route::set_cur(const std::string& cur) {
 }
 
 void list_route::add_port() {
+    Publish publish_after(*this);
     auto& t = est_.tmp_est();
     const int number = static_cast<int>(rows_.size()) + 1;
-    if (t.append_blank()) {
-        (void)t.replace({{"num_point", Value(static_cast<double>(number))}});
-        (void)t.replace_raw("kod_est", est_.mkod_est);
+    // A point that could not be added gets no row: the list shows only what is stored.
+    if (engine::Status st = t.append_blank(); !st) {
+        if (est_.context().ui)
+            est_.context().ui->message("Not stored: " + st.message(), data::Buttons::ok, data::Icon::exclamation,
+                                       data::kTitle);
+        return;
     }
+    (void)t.replace({{"num_point", Value(static_cast<double>(number))}});
+    (void)t.replace_raw("kod_est", est_.mkod_est);
+    change_ = Change::added;
     rows_.push_back(row_of(estimate::Record(t.fields())));
     rows_.back()[kColDist] = fmt(0, 5, 0);
     selected_ = number;
@@ -288,6 +308,7 @@ void list_route::add_port() {
 }
 
 bool list_route::delete_row(int row) {
+    Publish publish_after(*this);
     if (row < 1 || row > static_cast<int>(rows_.size())) return false;
     auto& ctx = est_.context();
     const std::string name = trim(rows_[static_cast<size_t>(row - 1)][kColName]);
@@ -299,6 +320,8 @@ bool list_route::delete_row(int row) {
     auto& t = est_.tmp_est();
     if (!t.go_to(p->recno) || !t.delete_record()) return false;
     (void)t.pack();
+    change_ = Change::removed;
+    change_row_ = row - 1;
     (void)t.set_order(estimate::kPointTag);
     // The Cargo window finds its ports by number: it is told once the points after the
     // deleted one carry their new numbers.
@@ -308,6 +331,7 @@ bool list_route::delete_row(int row) {
 }
 
 void list_route::move_row(int from, int to) {
+    Publish publish_after(*this);
     const int n = static_cast<int>(rows_.size());
     if (from < 1 || from > n || to < 1 || to > n || from == to) return;
     auto points = load_points();
@@ -328,6 +352,10 @@ void list_route::move_row(int from, int to) {
     }
     selected_ = to;
     refresh_list(false);
+    // The drag is told as the move it is; the renumbering it causes as changed rows.
+    change_ = Change::moved;
+    change_row_ = from - 1;
+    change_to_ = to > from ? to : to - 1;
     notify_cargo();
 }
 

@@ -24,6 +24,7 @@ void TchFrt::refresh_list() {
                              trim(c.cunit), c.frtcur, fmt(c.frtrat, 12, 2), trim(c.frtun),
                              fmt(c.grfrt, 12, 2)});
     if (selected < 1 || selected > static_cast<int>(ListCargo.size())) selected = 1;
+    cargo_model.set_rows(list_rows(ListCargo));
     choose(selected);
 }
 
@@ -41,6 +42,8 @@ void TchFrt::tch_frt(const std::string& what_do) {
     if (ListCargo.empty()) {
         EdF_T.clear();
         EdT_F.clear();
+        freight_table.set_rows({});
+        tce_table.set_rows({});
         return;
     }
     if (selected < 1 || selected > static_cast<int>(ListCargo.size())) selected = 1;
@@ -77,22 +80,26 @@ void TchFrt::tch_frt(const std::string& what_do) {
 
     if (when || what_do == "FT") {
         std::string text;
+        ListRows table;
         double rate = start_f, tce = 0;
         for (int k = 1; k <= kSteps; ++k) {
             rate = start_f + (k - 1) * TxtStepF;
             if (cargo.cqty != 0 && tmp_day != 0) {
                 tce = round_to((rest_surplus + r * lt.FRT_ACC(rate, cargo.frtun, cargo.cqty, cargo.cunit) *
                                                    net_share) / tmp_day, 2);
-                text += fmt(rate, 12, 2) + " " + fmt(tce, 10, 2);
+                table.push_back({fmt(rate, 12, 2), fmt(tce, 10, 2)});
+                text += table.back()[0] + " " + table.back()[1];
             } else {
                 tce = 0;
-                text += fmt(rate, 12, 2) + std::string(8, ' ') + "0";
+                table.push_back({fmt(rate, 12, 2), "0"});
+                text += table.back()[0] + std::string(8, ' ') + "0";
             }
             text += kLineEnd;
         }
         TxtF = rate;
         TxtFT = tce;
         EdF_T = text;
+        freight_table.set_rows(std::move(table));
     }
 
     if (when || what_do == "TF") {
@@ -107,21 +114,25 @@ void TchFrt::tch_frt(const std::string& what_do) {
         // A quantity that cannot be put into the rate's unit has no rate either.
         const bool solvable = cargo.cqty != 0 && cargo.compct != 100 && r != 0 && q > 0;
         std::string text;
+        ListRows table;
         double tce = start_t, rate = 0;
         for (int k = 1; k <= kSteps; ++k) {
             tce = start_t + (k - 1) * TxtStepT;
             if (solvable) {
                 rate = round_to((voy_cost + tce * tmp_day - income_without) / net_share / r / q, 2);
-                text += fmt(tce, 10, 2) + " " + fmt(rate, 12, 2);
+                table.push_back({fmt(tce, 10, 2), fmt(rate, 12, 2)});
+                text += table.back()[0] + " " + table.back()[1];
             } else {
                 rate = 0;
-                text += fmt(tce, 10, 2) + std::string(9, ' ') + "0";
+                table.push_back({fmt(tce, 10, 2), "0"});
+                text += table.back()[0] + std::string(9, ' ') + "0";
             }
             text += kLineEnd;
         }
         TxtT = tce;
         TxtTF = rate;
         EdT_F = text;
+        tce_table.set_rows(std::move(table));
     }
 }
 

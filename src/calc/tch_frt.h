@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/list_models.h"
 #include "calc/print_bas.h"
 #include "calc/results.h"
 
@@ -32,6 +33,11 @@ public:
     std::string TxtFcur2;            // the base currency
     std::string EdF_T;               // "FRT Rate >> T/CH Equiv"
     std::string EdT_F;               // "T/CH Equiv >> FRT Rate "
+    // The cargo list and the two tables as the window shows them: the freight table's rows
+    // are a rate and its T/C equivalent, the T/C table's a T/C equivalent and its rate.
+    ListModel cargo_model{{"", "", "", "", "", "", "", ""}, {0}};
+    ListModel freight_table{{"FRT Rate", "T/CH Equiv"}, {}, {util::Align::right, util::Align::right}};
+    ListModel tce_table{{"T/CH Equiv", "FRT Rate"}, {}, {util::Align::right, util::Align::right}};
     double TxtFT = 0;                // the last T/C equivalent computed
     double TxtTF = 0;                // the last rate computed
     // Set by the results calculation.

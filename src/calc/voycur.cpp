@@ -39,6 +39,13 @@ void VoyCurList::refresh_list() {
         selected_ = -1;
     else if (selected_ < 0 || selected_ >= static_cast<int>(rows_.size()))
         selected_ = 0;
+    publish();
+}
+
+void VoyCurList::publish() {
+    ListRows rows;
+    for (size_t i = 0; i < rows_.size(); ++i) rows.push_back(row_text(i));
+    model_.set_rows(std::move(rows));
 }
 
 std::vector<std::string> VoyCurList::row_text(size_t row) const {
@@ -54,6 +61,7 @@ bool VoyCurList::change_rate(double rate) {
     if (selected_ < 0) return false;
     auto& row = rows_[static_cast<size_t>(selected_)];
     row.rate = rate;
+    publish();
     auto& ctx = est_.context();
     estimate::TablePtr t = ctx.tables ? ctx.tables->open("CURVEST") : nullptr;
     auto found = t ? t->seek(estimate_code(est_) + row.currency) : engine::Result<bool>(false);

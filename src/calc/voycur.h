@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/list_models.h"
 #include "estimate/current_estimate.h"
 
 namespace calc {
@@ -23,6 +24,8 @@ public:
     // Reads the rows again; the selection stays when it is still a row, else row 0.
     void refresh_list();
     const std::vector<VoyCurRow>& rows() const { return rows_; }
+    // The list as the window shows it: the two columns of row_text().
+    util::TextRowModel& model() { return model_; }
     // The list's two columns for a row: the code, and the rate 19 wide with 11 decimals.
     std::vector<std::string> row_text(size_t row) const;
 
@@ -39,7 +42,10 @@ public:
 
 private:
     estimate::CurrentEstimate& est_;
+    void publish();
+
     std::vector<VoyCurRow> rows_;
+    ListModel model_{{"", ""}, {}, {util::Align::left, util::Align::right}};
     int selected_ = -1;
 };
 

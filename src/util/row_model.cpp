@@ -8,6 +8,7 @@ RowModel::~RowModel() = default;
 
 CellMark RowModel::mark(int, int) const { return CellMark::none; }
 Align RowModel::align(int) const { return Align::left; }
+bool RowModel::hidden(int) const { return false; }
 
 void RowModel::add_observer(Observer* observer) {
     if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
@@ -81,6 +82,10 @@ Align TextRowModel::align(int column) const {
     return column >= 0 && column < static_cast<int>(aligns_.size()) ? aligns_[column] : Align::left;
 }
 
+bool TextRowModel::hidden(int column) const {
+    return std::find(hidden_.begin(), hidden_.end(), column) != hidden_.end();
+}
+
 void TextRowModel::set_headers(std::vector<std::string> headers) {
     begin_reset();
     headers_ = std::move(headers);
@@ -103,6 +108,46 @@ void TextRowModel::set_rows(std::vector<std::vector<std::string>> rows) {
     }
     rows_ = std::move(rows);
     if (first >= 0) notify_changed(first, last);
+}
+
+void TextRowModel::reset_rows(std::vector<std::vector<std::string>> rows) {
+    begin_reset();
+    rows_ = std::move(rows);
+    end_reset();
+}
+
+void TextRowModel::insert_rows(int at, std::vector<std::vector<std::string>> rows) {
+    at = std::clamp(at, 0, row_count());
+    begin_insert(at, static_cast<int>(rows.size()));
+    // Marks stay with their rows; the new rows have none.
+    if (static_cast<int>(marks_.size()) > at) marks_.insert(marks_.begin() + at, rows.size(), {});
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    end_insert();
+}
+
+void TextRowModel::remove_rows(int first, int count) {
+    if (first < 0 || count <= 0 || first >= row_count()) return;
+    count = std::min(count, row_count() - first);
+    begin_remove(first, count);
+    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+    if (static_cast<int>(marks_.size()) > first)
+        marks_.erase(marks_.begin() + first, marks_.begin() + std::min<int>(first + count, static_cast<int>(marks_.size())));
+    end_remove();
+}
+
+void TextRowModel::move_rows(int first, int count, int to) {
+    if (first < 0 || count <= 0 || first + count > row_count() || to < 0 || to > row_count()) return;
+    if (to >= first && to <= first + count) return;
+    begin_move(first, count, to);
+    const int at = to > first ? to - count : to;
+    auto shift = [&](auto& v) {
+        std::vector<typename std::decay_t<decltype(v)>::value_type> moved(v.begin() + first, v.begin() + first + count);
+        v.erase(v.begin() + first, v.begin() + first + count);
+        v.insert(v.begin() + at, moved.begin(), moved.end());
+    };
+    shift(rows_);
+    if (marks_.size() == rows_.size()) shift(marks_);
+    end_move();
 }
 
 void TextRowModel::set_marks(std::vector<std::vector<CellMark>> marks) {

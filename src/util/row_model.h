@@ -55,6 +55,8 @@ public:
     virtual std::string cell(int row, int column) const = 0;
     virtual CellMark mark(int row, int column) const;
     virtual Align align(int column) const;
+    // A column the list keeps but does not show (a code behind a name); none by default.
+    virtual bool hidden(int column) const;
 
     // Observers are not owned; one that goes away removes itself first.
     void add_observer(Observer* observer);
@@ -93,10 +95,19 @@ public:
     std::string cell(int row, int column) const override;
     CellMark mark(int row, int column) const override;
     Align align(int column) const override;
+    bool hidden(int column) const override;
 
+    void set_hidden(std::vector<int> columns) { hidden_ = std::move(columns); }
     void set_headers(std::vector<std::string> headers);
     void set_spans(std::vector<HeaderSpan> spans) { spans_ = std::move(spans); }
     void set_rows(std::vector<std::vector<std::string>> rows);
+    // The list rebuilt: told as a reset whatever changed.
+    void reset_rows(std::vector<std::vector<std::string>> rows);
+    // Rows that arrive at `at`, leave from `first`, or move before the row now at `to`
+    // (as begin_move counts), each told as such.
+    void insert_rows(int at, std::vector<std::vector<std::string>> rows);
+    void remove_rows(int first, int count);
+    void move_rows(int first, int count, int to);
     // Marks per row and column; rows or columns not given are unmarked.
     void set_marks(std::vector<std::vector<CellMark>> marks);
     const std::vector<std::vector<std::string>>& rows() const { return rows_; }
@@ -107,6 +118,7 @@ private:
     std::vector<HeaderSpan> spans_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<std::vector<CellMark>> marks_;
+    std::vector<int> hidden_;
 };
 
 }  // namespace util
