@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc/calc_fixture.h"
 

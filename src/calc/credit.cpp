@@ -4,7 +4,7 @@
 
 #include "calc/datetime.h"
 #include "calc/numbers.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "estimate/current_estimate.h"
 

@@ -17,9 +17,13 @@ namespace estimate {
 class CurrentEstimate;
 }
 
+namespace print {
+class print_bas;
+}
+
 namespace calc {
 
-class print_bas;
+using print::print_bas;
 
 struct CreditRow {
     int month = 0;  // 1 .. 12

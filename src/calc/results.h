@@ -20,10 +20,15 @@
 
 #include "calc/datetime.h"
 #include "calc/laytime.h"
-#include "calc/print_bas.h"
 #include "estimate/current_estimate.h"
+#include "print/table/print_bas.h"
 
 namespace calc {
+
+// The calculation writes the estimate printout straight into a print table.
+using print::Col;
+using print::print_bas;
+using print::PrintLine;
 
 // The rate of exchange of a currency for a day, as the estimate fixes it: 1 for the base
 // currency, 0 when there is none (the lookup may ask the person).

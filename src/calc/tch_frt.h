@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "calc/list_models.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 
 namespace calc {

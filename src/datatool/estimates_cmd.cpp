@@ -9,7 +9,7 @@
 
 #include "app/core/settings.h"
 #include "calc/numbers.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc/roe.h"
 #include "calc/route.h"
@@ -204,7 +204,7 @@ std::vector<std::string> missing_values(const ToolInteraction& ui) {
     return lines;
 }
 
-enum class Output { results_text, results_json, printout };
+enum class Output { results_text, results_json, printout, pdf };
 
 int calculate(const std::string& dir, const std::string& name_utf8, const EstimateOptions& options, Output what,
               std::ostream& out, std::ostream& err) {
@@ -255,8 +255,9 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
 
         // The lookup of the windows.
         calc::RateLookup rates = [&](const std::string& cc, calc::Date dd) { return calc::get_roe(est, cc, dd); };
+        const bool printing = what == Output::printout || what == Output::pdf;
         auto print_table = calc::print_bas::create(seat.run_dir.path);
-        if (what == Output::printout && !print_table) {
+        if (printing && !print_table) {
             err << "kovran-data: " << utf8(print_table.status().message()) << "\n";
             return kExitFailed;
         }
@@ -265,8 +266,8 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
         const estimate::Record voy = est.voy;
         std::unique_ptr<calc::Resultsm> calc;
         auto pass = [&] {
-            calc = std::make_unique<calc::Resultsm>(est, what == Output::printout ? "TOOLEST" : "RESULTS", rates);
-            if (what == Output::printout)
+            calc = std::make_unique<calc::Resultsm>(est, printing ? "TOOLEST" : "RESULTS", rates);
+            if (printing)
                 calc->print_est(**print_table);
             else
                 calc->resultsm();
@@ -309,6 +310,10 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             break;
         case Output::printout:
             write_print_lines(out, (*print_table)->lines());
+            break;
+        case Output::pdf:
+            if (!write_estimate_pdf(options, match->name, (*print_table)->lines(), err)) return kExitFailed;
+            out << "kovran-data: " << options.pdf << " written\n";
             break;
         }
         return kExitOk;
@@ -363,8 +368,13 @@ int estimate_printout(const std::string& dir, const std::string& name, const Est
     return calculate(dir, name, options, Output::printout, out, err);
 }
 
+int estimate_print(const std::string& dir, const std::string& name, const EstimateOptions& options,
+                   std::ostream& out, std::ostream& err) {
+    return calculate(dir, name, options, Output::pdf, out, err);
+}
+
 bool is_estimate_command(const std::string& command) {
-    return command == "estimates" || command == "results" || command == "printout";
+    return command == "estimates" || command == "results" || command == "printout" || command == "print";
 }
 
 int run_estimate_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -380,18 +390,25 @@ int run_estimate_command(const std::vector<std::string>& args, std::ostream& out
             options.recalc = true;
         else if (a == "--settings" && command != "estimates" && i + 1 < args.size())
             options.settings = args[++i];
+        else if (a == "--pdf" && command == "print" && i + 1 < args.size())
+            options.pdf = args[++i];
+        else if (a == "--paper" && command == "print" && i + 1 < args.size())
+            options.paper = args[++i];
         else if (a.starts_with("--"))
             wrong = true;
         else
             positional.push_back(a);
     }
     const size_t wanted = command == "estimates" ? 1 : 2;
+    if (command == "print" && (options.pdf.empty() || (options.paper != "A4" && options.paper != "Letter")))
+        wrong = true;
     if (wrong || positional.size() != wanted) {
         err << "kovran-data: wrong arguments for " << command << "\n\n" << usage();
         return kExitUsage;
     }
     if (command == "estimates") return list_estimates(positional[0], out, err);
     if (command == "results") return estimate_results(positional[0], positional[1], options, out, err);
+    if (command == "print") return estimate_print(positional[0], positional[1], options, out, err);
     return estimate_printout(positional[0], positional[1], options, out, err);
 }
 
@@ -410,11 +427,15 @@ std::string estimate_commands_usage() {
            "  printout DIR NAME [--settings FILE]\n"
            "                            the lines of the estimate printout in reading order, one\n"
            "                            a line: nm, id, zag, amo, text1 .. text10 and text,\n"
-           "                            tab-separated, text escaped as export escapes it\n";
+           "                            tab-separated, text escaped as export escapes it\n"
+           "  print DIR NAME --pdf FILE [--paper A4|Letter] [--settings FILE]\n"
+           "                            the estimate printout as the program prints it, into\n"
+           "                            the PDF file FILE (A4 unless told), with the company of\n"
+           "                            the settings file in its page header; needs no display\n";
 }
 
 std::string estimate_commands_notes() {
-    return "results and printout write to DIR only where the program would: --recalc stores the\n"
+    return "results, printout and print write to DIR only where the program would: --recalc stores the\n"
            "recalculated route, and a currency the estimate uses for the first time gets today's\n"
            "dated rate fixed for the estimate. A rate of exchange or a distance that the program\n"
            "would ask a person for stops the command with a message naming the currency or the\n"

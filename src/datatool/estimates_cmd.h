@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "print/table/print_bas.h"
+
 namespace datatool {
 
 struct EstimateOptions {
     bool json = false;      // results: one JSON object instead of aligned text
     bool recalc = false;    // results: recalculate the route from the voyage start and store it
     std::string settings;   // the installation's settings file; "" for a new file's defaults
+    std::string pdf;        // print: the PDF file to write
+    std::string paper = "A4";  // print: "A4" or "Letter"
 };
 
 // The stored estimates in name order, one a line: code (escaped as export escapes text),
@@ -35,7 +39,16 @@ int estimate_results(const std::string& dir, const std::string& name, const Esti
 int estimate_printout(const std::string& dir, const std::string& name, const EstimateOptions& options,
                       std::ostream& out, std::ostream& err);
 
-// The command line of the three commands (args[0] is the command); kExitUsage with the
+// The estimate printout through the program's layout "ESTIMAT", as a PDF file.
+int estimate_print(const std::string& dir, const std::string& name, const EstimateOptions& options,
+                   std::ostream& out, std::ostream& err);
+
+// Writes the printout's lines as the PDF of options.pdf (print_cmd.cpp); false with a
+// message on `err`.
+bool write_estimate_pdf(const EstimateOptions& options, const std::string& estimate_name,
+                        const std::vector<print::PrintLine>& lines, std::ostream& err);
+
+// The command line of the four commands (args[0] is the command); kExitUsage with the
 // usage text for wrong arguments.
 int run_estimate_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 bool is_estimate_command(const std::string& command);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 
 namespace datatool {

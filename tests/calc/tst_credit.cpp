@@ -5,7 +5,7 @@
 
 #include "calc/credit.h"
 #include "calc/datetime.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "estimate/estimate_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "calc/numbers.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc_fixture.h"
 

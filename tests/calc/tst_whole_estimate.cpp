@@ -34,7 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/numbers.h"
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc/route.h"
 #include "calc/tch_frt.h"

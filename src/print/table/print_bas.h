@@ -6,7 +6,7 @@
 //
 // The table lives in the temporary directory under "P" + a time-of-day name, opened
 // exclusively; it is closed and its files deleted when the object goes. Its fields and
-// the estimate printout's lines are listed in printout.md.
+// the estimate printout's lines are listed in ../printout.md.
 
 #include <array>
 #include <functional>
@@ -18,7 +18,7 @@
 #include "engine/status.h"
 #include "engine/table.h"
 
-namespace calc {
+namespace print {
 
 // One line as the layout reads it.
 struct PrintLine {
@@ -85,4 +85,4 @@ private:
 // C30, text C150, with the tag `nm` on `nm`.
 std::vector<engine::FieldDef> print_fields();
 
-}  // namespace calc
+}  // namespace print

@@ -1,4 +1,4 @@
-#include "calc/print_bas.h"
+#include "print/table/print_bas.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,10 @@
 #include "data/access.h"
 #include "estimate/current_estimate.h"
 
-namespace calc {
+namespace print {
+
+using calc::field;
+using calc::rtrim;
 
 namespace {
 
@@ -144,4 +147,4 @@ std::vector<PrintLine> print_bas::lines() {
     return out;
 }
 
-}  // namespace calc
+}  // namespace print
