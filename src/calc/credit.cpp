@@ -37,11 +37,11 @@ void CreditCalc::take_voyage(double tce_per_day) {
 }
 
 void CreditCalc::take_voyage(estimate::CurrentEstimate& est, bool at_opening) {
-    if (at_opening) run = round_to(est.voy.number("run"), 2);
     Resultsm calc(est, "CREDIT");
-    calc.credit.TxtRun = run;
     calc.resultsm();
-    take_voyage(calc.credit.TxtEquiv);
+    // The estimate's running cost as its result shows it (the vessel's while it has none).
+    if (at_opening) run = round_to(calc.result.running_cost, 2);
+    take_voyage(credit_fields(calc.result, run).TxtEquiv);
 }
 
 bool CreditCalc::calculate(estimate::CurrentEstimate& est, engine::Date today) {

@@ -14,7 +14,6 @@
 // Every amount is in the base currency, converted at the estimate's rates for today.
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +108,80 @@ struct LaytimeList {
     double TxtPEXP = 0;
 };
 
+// Fuel burnt on a leg and stay (or the extra days): at sea and in port, each fuel, with costs.
+struct FuelBurn {
+    double sea1 = 0, sea2 = 0, port1 = 0, port2 = 0;
+    double sea1_cost = 0, sea2_cost = 0, port1_cost = 0, port2_cost = 0;
+    void add(const FuelBurn& o);
+};
+
+// A route point with what the pass found for it.
+struct PointResult {
+    RoutePoint point;
+    double rate = 0;      // of its port expenses' currency today; 0 without a currency
+    double expenses = 0;  // port expenses in base currency, 2 decimals
+    double allowed = 0;   // allowed laytime (PRVD_LDR)
+    // Counted laytime as each route mode counts it: from the dates ("C"), or the port days
+    // through the terms' multiplier ("D", 0 when the multiplier is 0).
+    double counted_calendar = 0, counted_days = 0;
+    FuelBurn fuel;
+    double counted(bool calendar) const { return calendar ? counted_calendar : counted_days; }
+};
+
+// A cargo with its freight in base currency.
+struct CargoResult {
+    CargoLine cargo;
+    double rate = 0;
+    double freight = 0;  // grfrt x rate, not rounded
+};
+
+// One pass over the current estimate: everything every consumer shows comes from this.
+struct VoyageResult {
+    estimate::Record voy;       // the header as the pass read it
+    std::string base_currency;  // spr_cur
+    std::vector<PointResult> points;
+    std::vector<CargoResult> cargoes;
+    double extra_sea = 0, extra_port = 0;
+    FuelBurn extra;  // the extra days' fuel (laden rates at sea)
+    VoyageTotals totals;
+    // The running cost per day in base currency: the estimate's own, or while that is 0 the
+    // vessel's (z_costqty at today's rate of z_costval), which the Results window then keeps.
+    double running_cost = 0;
+    bool running_cost_from_vessel = false;
+};
+
+// What a pass reads: the whole voyage, or only the route points (no cargoes, no running
+// cost) for the Route window's lists.
+enum class Pass { voyage, route };
+
+// The voyage computed once. Reads the estimate and asks `roe` for each currency once;
+// writes nothing.
+VoyageResult voyage_result(estimate::CurrentEstimate& est, const RateLookup& roe, Pass pass = Pass::voyage);
+
+// The consumers' figures, each from the one result. `before`: the Results window's lists
+// as it shows them now (their rows are made once and then keep their captions).
+ResultsView results_view(const VoyageResult& r, const ResultsView* before = nullptr);
+TchInputs tch_inputs(const VoyageResult& r);
+// `run_field`: the credit calculator's own running-cost field.
+CreditFields credit_fields(const VoyageResult& r, double run_field);
+BunkerList bunker_list(const VoyageResult& r);
+// `mode`: the route mode the Route window shows ("C" counts from the dates, "D" through
+// the multiplier).
+LaytimeList laytime_list(const VoyageResult& r, const std::string& mode);
+// The route, bunker, cargo, totals and result lines of the printout.
+void write_result_lines(const VoyageResult& r, print_bas& pb);
+// The whole estimate printout: the print table emptied, the header lines, the result
+// lines, the closing lines.
+void write_printout(const VoyageResult& r, print_bas& pb);
+
+// The Results window keeps the running cost it showed: when the estimate's is 0 and the
+// result took the vessel's, the header takes it. True when it changed the header.
+bool keep_running_cost(estimate::CurrentEstimate& est, const VoyageResult& r);
+
+// A lookup that knows no rate and asks nobody (for lists that convert nothing).
+RateLookup no_rates();
+
+// A consuming window's calculator: one pass (voyage_result) delivered as `namf` says.
 class Resultsm {
 public:
     // Without a rate lookup the estimate's own (`get_roe`) is used.
@@ -117,16 +190,15 @@ public:
     std::string namf;
 
     // Computes the result and delivers it as `namf` says; true. `ali_print` is the print
-    // table, used only for "TOOLEST". For "RESULTS" a running cost of 0 is filled from the
-    // vessel's at today's rate.
+    // table, used only for "TOOLEST". Writes nothing into the estimate.
     bool resultsm(print_bas* ali_print = nullptr);
-    // Empties `ali_rp`, writes the printout's header lines, the result lines and the
-    // closing lines.
+    // Computes the result and writes the whole printout into `ali_rp`.
     bool print_est(print_bas& ali_rp);
     // The bunker list of the route, per point and with an "extra" row.
     void res_bunk();
 
     // What the consumers receive.
+    VoyageResult result;
     VoyageTotals totals;
     ResultsView results;
     TchInputs tch;
@@ -134,14 +206,8 @@ public:
     BunkerList bunk;
 
 private:
-    // The rate of a currency for today, looked up once per pass: a currency the person was
-    // asked for and left at 0 is not asked again for every point of the same pass.
-    double rate(const std::string& currency);
-    void write_totals_lines(print_bas& pb);
-
     estimate::CurrentEstimate& est_;
     RateLookup roe_;
-    std::map<std::string, double> pass_rates_;
 };
 
 // The laytime list of the Route window; `mode` is the route mode the window shows ("C" or

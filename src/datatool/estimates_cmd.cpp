@@ -261,9 +261,6 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             err << "kovran-data: " << utf8(print_table.status().message()) << "\n";
             return kExitFailed;
         }
-        // The header as opened (or recalculated): the Results window may fill the running
-        // cost in it, which the stored estimate does not take from this command.
-        const estimate::Record voy = est.voy;
         std::unique_ptr<calc::Resultsm> calc;
         auto pass = [&] {
             calc = std::make_unique<calc::Resultsm>(est, printing ? "TOOLEST" : "RESULTS", rates);
@@ -282,7 +279,6 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             return kExitFailed;
         }
 
-        est.voy = voy;
         seat.tables.writes = true;
         if (options.recalc && !store.save_voy("SAVE")) {
             err << "kovran-data: the recalculated route of \"" << utf8(match->name) << "\" could not be stored\n";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "calc/lists.h"
 #include "calc/numbers.h"
 #include "calc/results.h"
@@ -51,7 +53,12 @@ TEST(Results, ResultsWindowFiguresAndLists) {
     EXPECT_EQ(v.TxtGrossSplus, 765000);
     // The running cost comes from the vessel at the estimate's rate: 5,000 EUR x 1.1.
     EXPECT_EQ(v.TxtRun, 5500);
+    // Computing writes nothing into the estimate; the window keeps what it showed.
+    EXPECT_EQ(seat.est->voy.number("run"), 0);
+    EXPECT_TRUE(r.result.running_cost_from_vessel);
+    EXPECT_TRUE(calc::keep_running_cost(*seat.est, r.result));
     EXPECT_EQ(seat.est->voy.number("run"), 5500);
+    EXPECT_FALSE(calc::keep_running_cost(*seat.est, r.result)) << "kept once, a typed one is never overwritten";
     EXPECT_DOUBLE_EQ(v.TxtDailyNet, 765000.0 / 38 - 5500);
 
     using Rows = std::vector<ListRow>;
@@ -275,7 +282,9 @@ TEST(LaytimeListTest, DaysModeCountsThroughTheMultiplier) {
     // 2.710 / 1.3548 = 2.0002, shown as 2.000.
     EXPECT_EQ(l.ListDS[0], (ListRow{"SANTOS", "  2.00", "  2.000 /   2.710", "  1500.00", "USD", "  1500.00"}));
     // Not a load or discharge port: 0.00 allowed, blank counted, no expenses in both columns.
-    EXPECT_EQ(l.ListDS[1], (ListRow{"GIBRALTAR", "  0.00", "       /   0.500", "     0.00", "", "     0.00"}));
+    EXPECT_EQ(l.ListDS[1], (ListRow{"GIBRALTAR", "  0.00", "        /   0.500", "     0.00", "", "     0.00"}));
+    // A blank count is as wide as a number: the " / " of every row stands in one column.
+    EXPECT_EQ(l.ListDS[1][2].find(" / "), l.ListDS[0][2].find(" / "));
     EXPECT_EQ(l.TxtAllow, 2);
     EXPECT_EQ(l.TxtEst, "  2.000 /   3.210");
     EXPECT_EQ(l.TxtPEXP, 1500);
@@ -309,4 +318,53 @@ TEST(Results, LaytimeThatCannotBeWorkedOut) {
     EXPECT_EQ(r.totals.counted_disch, 0);
     EXPECT_EQ(r.totals.estim_disch, 1.25);
     EXPECT_EQ(r.totals.total_days, 3.75);
+}
+
+// --- One pass, delivered apart
+
+// The figures of every consumer come from the one result: computing it writes nothing into
+// the estimate, later changes of the estimate do not reach it, and the printout's running
+// cost and profit are the Results window's.
+TEST(Results, OneResultServesEveryConsumer) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.voy({{"z_costqty", 5000.0}, {"z_costval", "EUR"}});
+    seat.fix_rate("EUR", 1.1);
+    const VoyageResult r = voyage_result(*seat.est, estimate_rates(*seat.est));
+    EXPECT_EQ(seat.est->voy.number("run"), 0);
+    EXPECT_EQ(r.points.size(), 2u);
+    EXPECT_EQ(r.cargoes.size(), 1u);
+    EXPECT_EQ(r.running_cost, 5500);
+
+    seat.voy({{"dem", 99999.0}});
+    const ResultsView v = results_view(r);
+    EXPECT_EQ(v.TxtDem, 0);
+    EXPECT_EQ(v.TxtRun, 5500);
+    EXPECT_DOUBLE_EQ(v.TxtDailyNet, r.totals.daily_net);
+    EXPECT_EQ(tch_inputs(r).tmp_day, 38);
+    EXPECT_EQ(credit_fields(r, 5000).TxtEquiv, 20131.58);
+    EXPECT_EQ(bunker_list(r).ListBunk.size(), r.points.size());
+    EXPECT_EQ(laytime_list(r, "D").ListDS.size(), r.points.size());
+
+    auto pb = print_bas::create(seat.tmp_dir.path, [] { return std::string("0000001"); });
+    ASSERT_TRUE(pb);
+    write_printout(r, **pb);
+    std::map<std::string, std::string> tch;
+    for (const auto& l : (*pb)->lines())
+        if (l.id == "RES_TCH") tch[calc::trim(l.zag)] = l.text;
+    EXPECT_EQ(tch["RUNNING COST"], fmt(v.TxtRun, 12, 2));
+    EXPECT_EQ(tch["VOYAGE PROFIT"], fmt(v.TxtDailyNet, 12, 2));
+}
+
+// The Route window's bunker list converts nothing: it asks for no rate, even of a currency
+// the estimate has none for.
+TEST(Results, TheBunkerListAsksForNoRate) {
+    CalcSeat seat;
+    worked_example(seat);
+    seat.point(1, {{"pexp_cur", "NOK"}});
+    seat.cargo(1, {{"frtcur", "NOK"}});
+    list_bunk bunkers(*seat.est);
+    bunkers.refresh_list();
+    EXPECT_EQ(seat.ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
+    EXPECT_EQ(bunkers.model().row_count(), 2);
 }

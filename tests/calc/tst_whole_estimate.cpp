@@ -185,7 +185,7 @@ TEST_F(WholeEstimate, BunkerAndLaytimeLists) {
     const LaytimeList l = laytime_list(*seat.est, "C");
     using Rows = std::vector<ListRow>;
     EXPECT_EQ(l.ListDS, (Rows{{"NOVOROSSIYSK", "  3.00", "  3.000 /   3.000", " 45000.00", "EUR", " 48600.00"},
-                              {"SUEZ CANAL", "  0.00", "       /   0.771", "250000.00", "USD", "250000.00"},
+                              {"SUEZ CANAL", "  0.00", "        /   0.771", "250000.00", "USD", "250000.00"},
                               {"SINGAPORE", "  4.00", "  4.000 /   5.833", " 38000.00", "USD", " 38000.00"}}));
     EXPECT_EQ(l.TxtAllow, 7);
     EXPECT_EQ(l.TxtEst, "  7.000 /   9.604");

@@ -307,6 +307,12 @@ TEST_F(StoredEstimates, TextAndPrintoutAsGoldenFiles) {
     ASSERT_EQ(lines.rc, 0) << lines.err;
     EXPECT_EQ(lines.out, golden("aurora-printout.tsv"));
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
+    // The stored estimate has no running cost of its own: both take the vessel's, and the
+    // printout's profit is the results' daily net.
+    EXPECT_NE(text.out.find("RUNNING Cost, USD      5400.00"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("DAILY Net, USD        52228.79"), std::string::npos) << text.out;
+    EXPECT_NE(lines.out.find("RUNNING COST\t\t\t\t\t\t\t\t\t\t\t\t     5400.00"), std::string::npos);
+    EXPECT_NE(lines.out.find("VOYAGE PROFIT\t\t\t\t\t\t\t\t\t\t\t\t    52228.79"), std::string::npos);
 }
 
 TEST_F(StoredEstimates, RecalcStoresTheRouteAsTheRouteWindowWorksItOut) {
