@@ -1,0 +1,133 @@
+#include "reference/editors.h"
+
+#include <cmath>
+
+#include "calc/numbers.h"
+#include "reference/ref_table.h"
+
+namespace reference {
+
+namespace {
+
+bool filled(const estimate::Record& r, const std::string& field) { return !calc::trim(r.text(field)).empty(); }
+
+int weekday_number(const std::string& day) {
+    static const std::string days = "SUNMONTUEWEDTHUFRISAT";
+    const std::string d = calc::to_upper(calc::trim(day));
+    if (d.size() != 3) return 0;
+    const auto at = days.find(d);
+    return at == std::string::npos || at % 3 != 0 ? 0 : static_cast<int>(at / 3) + 1;
+}
+
+std::string whole(double v) { return calc::fmt_trim(v, 0); }
+
+}  // namespace
+
+double excluded_hours(const std::string& from, double hfrom, const std::string& to, double hto) {
+    int day = weekday_number(from);
+    const int last = weekday_number(to);
+    if (day == 0 || last == 0) return 0;
+    double hours = -hfrom;
+    while (day != last) {
+        hours += 24;
+        day = day == 7 ? 1 : day + 1;
+    }
+    hours += hto;
+    if (hours < 0) hours += 168;
+    return hours;
+}
+
+std::optional<double> terms_multiplier(const std::string& from, double hfrom, const std::string& to, double hto) {
+    const double ex = excluded_hours(from, hfrom, to, hto);
+    if (ex >= 168) return std::nullopt;
+    return 168.0 / (168.0 - ex);
+}
+
+std::string terms_problem(const estimate::Record& r) {
+    if (!filled(r, "kod")) return "";
+    for (const char* h : {"exh_from", "exh_to"}) {
+        const double v = r.number(h);
+        if (v < 0 || v > 24) return "Hours Are From 0 To 24";
+    }
+    if (!terms_multiplier(r.text("exd_from"), r.number("exh_from"), r.text("exd_to"), r.number("exh_to")))
+        return "The Excepted Period Covers The Whole Week";
+    return "";
+}
+
+void from_day_stored(estimate::Record& r) {
+    if (filled(r, "exd_from")) return;
+    r.set("exh_from", 0.0);
+    r.set("exd_to", std::string("   "));
+    r.set("exh_to", 0.0);
+}
+
+bool editor_allows_save(const BrowserSpec& spec, const estimate::Record& r) {
+    switch (spec.nam_edit) {
+    case EditorKind::ed_curv:
+        return !r.get("val_date").date().empty() && r.number("val_cur") != 0 && filled(r, "val_name");
+    case EditorKind::ed_name: return filled(r, "kod");
+    case EditorKind::ed_cargo: return filled(r, spec.fld_name);
+    case EditorKind::ed_port: return filled(r, "name_port");
+    case EditorKind::ed_stran: return filled(r, "kod_count") && filled(r, "name_count");
+    case EditorKind::ed_terms: return filled(r, "kod") && terms_problem(r).empty();
+    case EditorKind::ed_ship: return filled(r, "shipname");
+    case EditorKind::ed_pexp: return filled(r, "d_port") && filled(r, "d_vessel") && r.number("d_am_dm") != 0;
+    case EditorKind::none: return false;
+    }
+    return false;
+}
+
+std::optional<estimate::Record> find_vessel(data::TableAccess& access, const std::string& name) {
+    if (calc::trim(name).empty()) return std::nullopt;
+    auto ref = RefTable::open(access, "VESSEL", "SHIPFILE", "SHIPFILE");
+    if (!ref) return std::nullopt;
+    engine::Table& t = ref->table();
+    auto found = t.seek(calc::pad_right(calc::to_upper(name), static_cast<size_t>(field_width(t, "shipname"))));
+    if (!found || !*found) return std::nullopt;
+    auto rec = estimate::Record::from_table(t);
+    if (!rec) return std::nullopt;
+    return *rec;
+}
+
+void take_analog(estimate::Record& record, const estimate::Record& analog) {
+    const std::string name = record.text("shipname");
+    record.assign_from(analog);
+    record.set("shipname", name);
+    record.set("shiptyp", analog.text("shipname"));
+}
+
+std::string country_name(data::TableAccess& access, const std::string& code) {
+    if (calc::trim(code).empty()) return "";
+    auto ref = RefTable::open(access, "KLASVAL", "KLASVAL", "kod_count");
+    if (!ref) return "";
+    auto found = ref->table().seek(calc::pad_right(code, 2));
+    if (!found || !*found) return "";
+    return field_text(ref->table(), "name_count");
+}
+
+std::string vessel_description(const estimate::Record& v, const std::string& flag_country) {
+    const std::string nl = "\r\n";
+    auto t = [&](const char* f) { return calc::trim(v.text(f)); };
+    std::string out;
+    out += std::string(10, ' ') + "M/V " + v.text("shipname") + nl;
+    out += "blt " + t("blt") + ", " + calc::trim(flag_country.substr(0, std::min<size_t>(6, flag_country.size()))) +
+           " flag" + nl;
+    out += t("type") + ", " + whole(v.number("dwt")) + "mts DWT" + nl;
+    out += whole(v.number("dwcc")) + "mts DWCC, ";
+    if (t("ccgr").size() > 20) out += nl;
+    out += t("ccgr") + "' grain capacity" + nl;
+    out += whole(v.number("grt")) + "mts GRT, " + whole(v.number("nrt")) + "mts NRT," + nl;
+    out += calc::fmt_trim(v.number("loa"), 2) + "m loa, " + calc::fmt_trim(v.number("beam"), 2) + "m beam" + nl;
+    out += "drft " + calc::fmt_trim(v.number("draft"), 2) + "m, " + t("tanktop") + nl;
+    out += t("ho") + " holds/" + t("ha") + " hatches" + nl;
+    const std::string holdh = v.text("holdh");
+    for (size_t i = 0; i < 5 && i * 50 < holdh.size(); ++i) {
+        const std::string slice = holdh.substr(i * 50, 50);
+        if (calc::trim(slice).empty()) break;
+        out += slice + nl;
+    }
+    out += t("gear") + nl;
+    return out;
+}
+
+}  // namespace reference

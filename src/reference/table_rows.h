@@ -1,0 +1,58 @@
+#pragma once
+// The rows of a table in its current order, as a grid shows them: the count, and the cells
+// of the rows on the screen only, read when the grid asks for them and kept for a moment in
+// a small window of rows. Nothing is copied of the rest of the table, so a grid over a
+// million records opens and scrolls as fast as over a hundred. Another seat's changes show
+// at the next `reread`.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/table.h"
+#include "reference/catalogue.h"
+#include "util/row_model.h"
+
+namespace reference {
+
+class TableRows : public util::RowModel {
+public:
+    TableRows(engine::Table& table, std::vector<Column> columns);
+
+    int row_count() const override { return count_; }
+    int column_count() const override { return static_cast<int>(columns_.size()); }
+    std::string header(int column) const override;
+    std::string cell(int row, int column) const override;
+    util::Align align(int column) const override;
+
+    // Puts the table on the record of a row; false when there is no such row.
+    bool go_row(int row);
+    // The row of the table's current record; -1 at the end of the table. The table stays on
+    // that record.
+    int row_of_current();
+    // Counts again and forgets the rows read; tells the grid what changed.
+    void reread();
+    // The text of one cell of the table's current record.
+    std::string cell_of_current(int column) const;
+
+private:
+    void fill(int row) const;
+    bool seek_position(int64_t pos);
+
+    engine::Table& table_;
+    std::vector<Column> columns_;
+    int count_ = 0;
+    // The last position reached and its record: the next move starts from the nearest of
+    // it, the top and the bottom.
+    int64_t anchor_pos_ = -1;
+    uint32_t anchor_recno_ = 0;
+    // A window of rows read last.
+    mutable int cache_first_ = 0;
+    mutable std::vector<std::vector<std::string>> cache_;
+};
+
+// The text a grid shows for a field of the current record: text as stored, numbers to the
+// field's width and decimals, dates day first.
+std::string field_cell(const engine::Table& table, const std::string& field);
+
+}  // namespace reference
