@@ -240,8 +240,8 @@ bool Browser::cancel() {
         return true;
     }
     if (waschanged && save_enabled_ &&
-        access_.ui().message(kSaveEditionQuestion, data::Buttons::yes_no, data::Icon::question, caption_) ==
-            data::Answer::yes) {
+        access_.ui().ask({data::Topic::save_edit, kSaveEditionQuestion, data::Buttons::yes_no, data::Icon::question,
+                          caption_, spec_->nam_bd}) == data::Answer::yes) {
         save_record();
         return false;
     }

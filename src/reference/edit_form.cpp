@@ -69,8 +69,8 @@ EditForm::Outcome EditForm::save() {
 
 EditForm::Outcome EditForm::cancel() {
     if (save_enabled_ && waschanged) {
-        switch (access_.ui().message(kSaveEditionQuestion, data::Buttons::yes_no_cancel, data::Icon::question,
-                                     kEditorTitle)) {
+        switch (access_.ui().ask({data::Topic::save_edit, kSaveEditionQuestion, data::Buttons::yes_no_cancel,
+                                  data::Icon::question, kEditorTitle, ali_bas_})) {
         case data::Answer::yes: return save();
         case data::Answer::cancel: return Outcome::stays;
         default: break;
