@@ -1,5 +1,8 @@
 #include "estimate/current_estimate.h"
 
+#include <type_traits>
+#include <variant>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -166,8 +169,46 @@ bool CurrentEstimate::new_voy(bool ask) {
     load_blank_voy();
     voy.set("z_cal_ds", engine::Value(std::string(ctx_.settings.spr_isroefix ? "D" : "C")));
     refresh_win(Refresh::all);
+    mark_unchanged();
     return true;
 }
+
+namespace {
+
+void append_value(std::string& out, const engine::Value& v) {
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) out += x;
+            else if constexpr (std::is_same_v<T, double>) out += std::to_string(x);
+            else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, bool>) out += std::to_string(x);
+            else if constexpr (std::is_same_v<T, engine::Date>) out += std::to_string(x.jdn);
+            else if constexpr (std::is_same_v<T, engine::DateTime>) out += std::to_string(x.jdn) + ":" + std::to_string(x.ms);
+        },
+        v.storage());
+    out += '\x01';
+}
+
+}  // namespace
+
+std::string CurrentEstimate::snapshot() {
+    std::string out;
+    for (const auto& f : voy.fields()) append_value(out, voy.get(f.name));
+    if (!has_tables()) return out;
+    for (engine::Table* t : {tmp_est_.get(), tmp_cargo_.get()}) {
+        out += '\x02';
+        const uint32_t keep = t->recno();
+        for (auto st = t->go_top(); st && !t->eof(); st = t->skip(1))
+            for (int i = 0; i < static_cast<int>(t->fields().size()); ++i)
+                if (auto v = t->get(i)) append_value(out, *v);
+        (void)t->go_to(keep);
+    }
+    return out;
+}
+
+bool CurrentEstimate::has_changes() { return snapshot() != unchanged_; }
+
+void CurrentEstimate::mark_unchanged() { unchanged_ = snapshot(); }
 
 void CurrentEstimate::refresh_win(const std::string& what) {
     refresh_win(what.rfind("RES", 0) == 0 ? Refresh::res : Refresh::all);

@@ -74,6 +74,11 @@ public:
 
     Context& context() { return ctx_; }
 
+    // Whether the estimate (header, route points, cargoes) differs from what it was when it
+    // was last started, opened or saved; the storage marks it after each of those.
+    bool has_changes();
+    void mark_unchanged();
+
     // Seven digits of the time of day in hundredths of a second; tests replace the clock.
     std::function<std::string()> name_tmp;
 
@@ -89,6 +94,8 @@ private:
     std::string est_file_;
     std::string est_cargo_;
     std::string caption_;
+    std::string unchanged_;  // the estimate as it was last marked, as text
+    std::string snapshot();
     std::function<void(const std::string&)> caption_hook_;
     struct Subscription {
         int id;

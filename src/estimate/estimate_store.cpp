@@ -236,7 +236,10 @@ bool EstimateStore::write_estimate(TablePtr& headers, const std::string& code) {
     const bool ok = write_lines("ESTPORT", est_.tmp_est(), code) && write_lines("ESTCARGO", est_.tmp_cargo(), code);
     (void)headers->unlock();
     headers.reset();
-    if (ok) est_.refresh_win(Refresh::all);
+    if (ok) {
+        est_.refresh_win(Refresh::all);
+        est_.mark_unchanged();
+    }
     return ok;
 }
 
@@ -354,6 +357,7 @@ bool EstimateStore::open_voy() {
         }
     }
     est_.refresh_win(Refresh::all);
+    est_.mark_unchanged();
     return true;
 }
 

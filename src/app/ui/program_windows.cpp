@@ -1,12 +1,13 @@
 #include "app/ui/program_windows.h"
 
 #include "app/ui/kovran.h"
+#include "reference/ui/register.h"
 
 namespace app {
 
 void register_program_windows(kovran& app) {
     // Each window layer adds its one call here as it is built.
-    (void)app;
+    reference::ui::register_reference_windows(app);
 }
 
 }  // namespace app

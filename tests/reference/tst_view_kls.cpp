@@ -1,0 +1,285 @@
+// The browser window and the References List under the real (offscreen) Qt, driven with key
+// clicks on real tables; and the estimates window behind Open, Save As and Delete.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+
+#include "calc/datetime.h"
+#include "reference/browser_fixture.h"
+#include "reference/estimates.h"
+#include "reference/qt_main.h"
+#include "reference/ui/controls.h"
+#include "reference/ui/ref_list_window.h"
+#include "reference/ui/view_kls.h"
+
+using reference::ui::txt;
+using reference::ui::view_kls;
+using testing_support::Installation;
+using testing_support::Seat;
+
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::add_reference_rows(inst); }
+    std::unique_ptr<view_kls> open(const std::string& id, const std::string& start = "") {
+        auto w = std::make_unique<view_kls>(seat.access, id, testing_support::browser_settings());
+        EXPECT_TRUE(w->start(start));
+        w->open();
+        show_active(w.get());
+        w->grid()->setFocus();
+        return w;
+    }
+    QString find_text(view_kls& w) { return w.findChild<txt*>("TxtFind")->text(); }
+    QString current(view_kls& w) { return w.grid()->currentIndex().data().toString(); }
+    QPushButton* button(view_kls& w, const char* name) { return w.findChild<QPushButton*>(name); }
+    Installation inst{"viewkls"};
+    Seat seat{inst};
+};
+
+TEST_F(Window, TypingOdeAndBackspaceMovesTheGridAndTheFindBox) {
+    auto w = open("V_NPORTS");
+    EXPECT_EQ(w->windowTitle(), "Ports");
+    struct Step {
+        Qt::Key key;
+        const char* find;
+        const char* row;
+    };
+    for (const Step& s : {Step{Qt::Key_O, "O", "ODENSE"}, Step{Qt::Key_D, "OD", "ODENSE"}, Step{Qt::Key_E, "ODE", "ODENSE"},
+                          Step{Qt::Key_S, "ODES", "ODESSA"}, Step{Qt::Key_Z, "ODES", "ODESSA"},
+                          Step{Qt::Key_Backspace, "ODE", "ODENSE"}}) {
+        QTest::keyClick(w->grid(), s.key);
+        EXPECT_EQ(find_text(*w), s.find);
+        EXPECT_EQ(current(*w), s.row) << s.find;
+    }
+    // Cyrillic letters as the keyboard gives them.
+    QTest::keyClick(w->grid(), Qt::Key_Home);
+    EXPECT_EQ(find_text(*w), "");
+    type_text(w->grid(), QString::fromUtf8("\xD0\xBE\xD0\xB4"));  // од
+    EXPECT_EQ(current(*w), QString::fromUtf8("\xD0\x9E\xD0\x94\xD0\x95\xD0\xA1\xD0\xA1\xD0\x90"));
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->browser().result_text().substr(0, 4), "P006");
+}
+
+TEST_F(Window, ShowModeIgnoresEnterOnTheListAndAddsPortsWithTheCountersCode) {
+    auto w = open("v_nports<SHOW>");
+    auto* ok = button(*w, "OK");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    auto* tabs = w->findChild<QTabBar*>("PageFrame1");
+    EXPECT_FALSE(tabs->isTabEnabled(3));  // DELETE
+    tabs->setCurrentIndex(2);             // ADD
+    EXPECT_EQ(ok->text(), "&SAVE");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(tabs->isTabEnabled(0));
+    auto* name = w->findChild<txt*>("TxtPortName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    QTest::keyClicks(name, "gdansk");
+    EXPECT_EQ(name->text(), "GDANSK");
+    EXPECT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(current(*w), "GDANSK");
+    auto ports = inst.records("ports.dbf");
+    ASSERT_EQ(ports.size(), 7u);
+    EXPECT_EQ(ports[6].text("kod_port").size(), 4u);
+    EXPECT_NE(ports[6].text("kod_port").substr(0, 1), "P");
+    EXPECT_EQ(ports[6].text("name_port").substr(0, 6), "GDANSK");
+}
+
+TEST_F(Window, CancelOfAChangedEditAsksAndNoKeepsTheRecord) {
+    auto w = open("V_NPORTS", "OSLO");
+    auto* tabs = w->findChild<QTabBar*>("PageFrame1");
+    tabs->setCurrentIndex(1);  // EDIT
+    auto* name = w->findChild<txt*>("TxtPortName");
+    EXPECT_EQ(name->text(), "OSLO");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "FJORD");
+    seat.ui.answers = {data::Answer::no};
+    button(*w, "CANCEL")->click();
+    EXPECT_EQ(seat.ui.last_message()->text, "Do You Want To Save Edition?");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(current(*w), "OSLO");
+    EXPECT_EQ(inst.records("ports.dbf")[3].text("name_port").substr(0, 5), "OSLO ");
+}
+
+TEST_F(Window, SaveModeHighlightsTheProposedEstimateAndTakesANewName) {
+    {
+        auto w = open("V_NESTVOY<SAVE>", "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+        EXPECT_EQ(w->windowTitle(), "Save Voyage Description");
+        EXPECT_FALSE(w->findChild<QTabBar*>("PageFrame1")->isVisible());
+        EXPECT_EQ(current(*w), "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+        auto* box = w->findChild<txt*>("TxtName");
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_EQ(box->text(), "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+        button(*w, "OK")->click();
+        EXPECT_EQ(w->browser().result_text().substr(0, 4), "E001");
+    }
+    auto w = open("V_NESTVOY<SAVE>", "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+    auto* box = w->findChild<txt*>("TxtName");
+    QTest::keyClick(w->grid(), Qt::Key_Down);  // moving takes the row's name
+    EXPECT_EQ(box->text(), "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "NEW ONE");
+    button(*w, "OK")->click();
+    EXPECT_EQ(w->browser().result_text(), "    NEW ONE");
+}
+
+TEST_F(Window, DeleteModeHasItsCaptionAndAnEmptyNameBox) {
+    auto w = open("V_NESTVOY<OPEN>", "Delete Voyage");
+    EXPECT_EQ(w->windowTitle(), "Delete Voyage Description");
+    EXPECT_EQ(w->findChild<txt*>("TxtName")->text(), "");
+    EXPECT_FALSE(w->findChild<txt*>("TxtName")->isEnabled());
+}
+
+TEST_F(Window, AYearWithoutPortExpensesIsRefusedAndTheSpinnerGoesBack) {
+    const auto layout = data::port_expenses_table(2026);
+    ASSERT_TRUE(engine::Table::create(inst.path("PEXP2026.dbf"), layout.fields, layout.tags));
+    auto w = open("V_NPEXP<SHOW>");
+    EXPECT_EQ(w->windowTitle(), "PortExpenses 2026");
+    auto* year = w->findChild<QSpinBox*>("pexp_year");
+    ASSERT_NE(year, nullptr);
+    year->setFocus();
+    year->setValue(2019);
+    QTest::keyClick(year, Qt::Key_Return);
+    EXPECT_EQ(seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice).back(), "No Data For 2019");
+    EXPECT_EQ(year->value(), 2026);
+}
+
+TEST_F(Window, ReferencesListOpensTheChosenReferenceInShowMode) {
+    std::vector<std::string> opened;
+    reference::ui::ref_list list([&](const std::string& id) { opened.push_back(id); });
+    show_active(&list);
+    EXPECT_EQ(list.windowTitle(), "References List");
+    EXPECT_EQ(list.list()->count(), 11);
+    list.findChild<QPushButton*>("ComView")->click();  // nothing highlighted: nothing opens
+    EXPECT_TRUE(opened.empty());
+    list.list()->setFocus();
+    list.list()->setCurrentRow(10);
+    EXPECT_EQ(list.list()->currentItem()->text(), "  Bunker Types");
+    QTest::keyClick(list.list(), Qt::Key_Return);
+    list.list()->setCurrentRow(0);
+    list.findChild<QPushButton*>("ComView")->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"V_NOILTYPE<SHOW>", "V_NCURV<SHOW>"}));
+    EXPECT_EQ(list.list()->currentRow(), 0);
+
+    auto w = open("V_NOILTYPE<SHOW>");
+    EXPECT_EQ(w->windowTitle(), "Types Of Oil");
+    EXPECT_FALSE(button(*w, "OK")->isEnabled());
+    EXPECT_TRUE(w->findChild<QTabBar*>("PageFrame1")->isTabEnabled(2));
+    auto rates = open("V_NCURV<SHOW>");
+    EXPECT_EQ(rates->windowTitle(), "Currency Rates of Exchange to USD");
+}
+
+// --- The estimates window behind Open, Save As and Delete, on the stored tables.
+class Estimates : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        seat.start();
+    }
+    // Acts on the browser once it is up as a modal window.
+    void when_shown(std::function<void(view_kls&)> act) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto* w = qobject_cast<view_kls*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(*w);
+            }
+        });
+        timer->start();
+    }
+    reference::EstimatesWindow window{[this](const std::string& id, const std::string& start) {
+        reference::BrowseRequest r;
+        r.nkl = id;
+        r.start_text = start;
+        return view_kls::run(seat.access, testing_support::browser_settings(), r, nullptr, QPoint(50, 30)).text;
+    }};
+    estimate::EstimateStore store{*seat.est, seat.source, window,
+                                  [this](const std::string& c) { return seat.access.new_name(c); }};
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& r : inst.records("estvww.dbf", "name_est")) out.push_back(calc::rtrim(r.text("name_est")));
+        return out;
+    }
+};
+
+TEST_F(Estimates, SaveAsANewNameThenOverwriteAfterYesThenOpenAndDelete) {
+    seat.est->voy.set("z_vessel", std::string("CORAL SEA"));
+    when_shown([](view_kls& w) {
+        auto* box = w.findChild<txt*>("TxtName");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "CORAL SEA TRIAL");
+        w.findChild<QPushButton*>("OK")->click();
+    });
+    ASSERT_TRUE(store.save_voy("SAVE_AS"));
+    EXPECT_EQ(seat.est->mname_est, "CORAL SEA TRIAL");
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA MARIA <coal> ROTTERDAM-SANTOS",
+                                                 "BALTIC STAR <grain> ODESSA-ALEXANDRIA", "CORAL SEA TRIAL"}));
+    EXPECT_FALSE(seat.est->has_changes());
+
+    // Over an existing one: asked first, and written after Yes.
+    seat.est->voy.set("z_vessel", std::string("CORAL SEA II"));
+    EXPECT_TRUE(seat.est->has_changes());
+    when_shown([](view_kls& w) {
+        QTest::keyClick(w.grid(), Qt::Key_Home);
+        w.findChild<QPushButton*>("OK")->click();
+    });
+    seat.ui.answers = {data::Answer::yes};
+    ASSERT_TRUE(store.save_voy("SAVE_AS"));
+    EXPECT_EQ(seat.ui.last_message()->text, "Overwrite Voyage <<ANNA MARIA <coal> RO..>> ?");
+    EXPECT_EQ(calc::rtrim(inst.records("estvww.dbf")[0].text("z_vessel")), "CORAL SEA II");
+    EXPECT_EQ(names().size(), 3u);
+
+    // Open with changes never saved: asked, and Cancel keeps them.
+    seat.est->voy.set("z_vessel", std::string("UNSAVED"));
+    seat.ui.answers = {data::Answer::cancel};
+    EXPECT_FALSE(reference::open_asking_first(*seat.est, store, seat.ui));
+    EXPECT_EQ(calc::rtrim(seat.est->voy.text("z_vessel")), "UNSAVED");
+    EXPECT_EQ(seat.ui.last_message()->buttons, data::Buttons::yes_no_cancel);
+    // No drops them and opens the picked one.
+    seat.ui.answers = {data::Answer::no};
+    when_shown([](view_kls& w) {
+        QTest::keyClicks(w.grid(), "BAL");
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(reference::open_asking_first(*seat.est, store, seat.ui));
+    EXPECT_EQ(seat.est->mkod_est, "E002");
+    EXPECT_EQ(calc::rtrim(seat.est->mname_est), "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
+    EXPECT_FALSE(seat.est->has_changes());
+
+    // Delete: the window in its delete caption, the question, and the estimate is gone.
+    QString caption;
+    when_shown([&](view_kls& w) {
+        caption = w.windowTitle();
+        QTest::keyClicks(w.grid(), "C");
+        w.findChild<QPushButton*>("OK")->click();
+    });
+    seat.ui.answers = {data::Answer::yes};
+    ASSERT_TRUE(store.del_voy());
+    EXPECT_EQ(caption, "Delete Voyage Description");
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA MARIA <coal> ROTTERDAM-SANTOS",
+                                                 "BALTIC STAR <grain> ODESSA-ALEXANDRIA"}));
+}
+
+TEST_F(Estimates, CancellingTheWindowDoesNothing) {
+    when_shown([](view_kls& w) { QTest::keyClick(w.grid(), Qt::Key_Escape); });
+    EXPECT_FALSE(store.save_voy("SAVE_AS"));
+    EXPECT_EQ(names().size(), 2u);
+}
+
+}  // namespace
+
+KOVRAN_QT_TEST_MAIN
