@@ -11,18 +11,18 @@ namespace {
 
 constexpr int kWindowRows = 64;
 
-std::string date_text(engine::Date d) {
-    if (d.empty()) return "  .  .    ";
+std::string hours(double h) { return calc::fmt(h, 2, 0); }
+
+}  // namespace
+
+std::string date_cell(engine::Date d) {
+    if (d.empty()) return "";
     int y = 0, m = 0, day = 0;
     d.to_ymd(y, m, day);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, m, y);
     return buf;
 }
-
-std::string hours(double h) { return calc::fmt(h, 2, 0); }
-
-}  // namespace
 
 std::string field_cell(const engine::Table& table, const std::string& field) {
     const engine::FieldDef* f = table.field(field);
@@ -37,8 +37,8 @@ std::string field_cell(const engine::Table& table, const std::string& field) {
     case 'N':
     case 'F':
     case 'I': return calc::fmt(v->number(), f->length, f->decimals);
-    case 'D': return date_text(v->date());
-    case 'T': return date_text(v->date());
+    case 'D': return date_cell(v->date());
+    case 'T': return date_cell(v->date());
     case 'L': return v->logical() ? "T" : "F";
     default: return v->text();
     }

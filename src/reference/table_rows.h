@@ -54,5 +54,7 @@ private:
 // The text a grid shows for a field of the current record: text as stored, numbers to the
 // field's width and decimals, dates day first.
 std::string field_cell(const engine::Table& table, const std::string& field);
+// A date as the program shows it: day first, "05.03.2024"; "" for the empty date.
+std::string date_cell(engine::Date date);
 
 }  // namespace reference

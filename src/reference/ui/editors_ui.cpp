@@ -30,15 +30,6 @@ int decimals_of(const estimate::Record& r, const std::string& field) {
     return 0;
 }
 
-std::string date_text(engine::Date d) {
-    if (d.empty()) return "";
-    int y = 0, m = 0, day = 0;
-    d.to_ymd(y, m, day);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", day, m, y);
-    return buf;
-}
-
 engine::Date parse_date(const QString& text) {
     const QStringList parts = text.split('.');
     if (parts.size() != 3) return {};
@@ -130,7 +121,7 @@ txt* EditorPanel::date_box(const std::string& field, const QString& name, bool r
     box->set_width(10);
     box->fit_chars(10);
     if (!first_) first_ = box;
-    refreshers_.push_back([this, box, field] { box->set_value(date_text(record().get(field).date())); });
+    refreshers_.push_back([this, box, field] { box->set_value(reference::date_cell(record().get(field).date())); });
     connect(box, &txt::edited, this, [this, box, field, recheck] {
         record().set(field, parse_date(box->text()));
         changed(recheck);
