@@ -1,4 +1,5 @@
-# Windows under the real (offscreen) Qt.
+# Windows under the real (offscreen) Qt. Each runs in seconds: a window that waits for an
+# answer nobody gives fails within the timeout instead of holding the run.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 set(CMAKE_AUTOMOC ON)
 foreach(name tst_kovran tst_shell_windows tst_row_table_model)
@@ -7,7 +8,7 @@ foreach(name tst_kovran tst_shell_windows tst_row_table_model)
     target_compile_definitions(${name} PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
     add_dependencies(${name} kovran_pictures)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endforeach()
 
 # With the estimate side and the data tool built: a start on a real data directory.
@@ -17,7 +18,7 @@ if(TARGET kovran_session AND TARGET kovran_datatool)
     target_compile_definitions(tst_estimate_start PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
     add_dependencies(tst_estimate_start kovran_pictures)
     add_test(NAME tst_estimate_start COMMAND tst_estimate_start)
-    set_tests_properties(tst_estimate_start PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(tst_estimate_start PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # The executable itself, started as a person starts it.

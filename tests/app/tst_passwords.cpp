@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/passwords.h"
+#include "app/core/settings.h"
 #include "app/core/startseq.h"
 
 namespace {
@@ -61,6 +62,38 @@ TEST(Passwords, CaptionsAndLetters) {
     const std::string letters = {app::level_letter(1), app::level_letter(2), app::level_letter(3),
                                  app::level_letter(4)};
     EXPECT_EQ(letters, "FA E");
+}
+
+// Which level asks for which password: the function level for spr_analis, the admin level
+// for spr_passw, the extension level for spr_passwe; the level "No" asks for none, and a
+// level whose password is blank asks nothing.
+TEST(AccessLevels, EachLevelAsksForItsOwnPasswordAndABlankOneAsksNothing) {
+    app::Settings s;
+    s.set_defaults({});
+    const struct {
+        int level;
+        const char* setting;  // nullptr: the level has no password
+        const char* password;
+    } levels[] = {{app::level_function, "spr_analis", "FUNC"},
+                  {app::level_admin, "spr_passw", "ADMIN"},
+                  {app::level_none, nullptr, ""},
+                  {app::level_extension, "spr_passwe", "EXT"}};
+    for (const auto& l : levels)
+        if (l.setting) s.set_text(l.setting, app::hash_password(l.password));
+    for (const auto& l : levels) {
+        SCOPED_TRACE("level " + std::to_string(l.level));
+        const std::string stored = s.password_of_level(l.level);
+        EXPECT_EQ(app::password_needed(l.level, stored), l.setting != nullptr);
+        if (!l.setting) continue;
+        EXPECT_EQ(stored, s.text(l.setting));
+        for (const auto& other : levels) {
+            if (!other.setting) continue;
+            EXPECT_EQ(app::password_matches(stored, other.password), &other == &l) << other.password;
+        }
+    }
+    for (const auto& l : levels)
+        if (l.setting) s.set_text(l.setting, std::string(app::password_width, ' '));
+    for (const auto& l : levels) EXPECT_FALSE(app::password_needed(l.level, s.password_of_level(l.level))) << l.level;
 }
 
 // Records every step the start sequence takes.
