@@ -294,6 +294,7 @@ TEST_F(Catalogue, AWaitInSecondsEndsInRetryOrCancel) {
     EXPECT_EQ(access.opn_basa("PORTS", "", false, 0.1), "");
     EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{"File " + dir.file("ports.dbf") + " Can't Be Locked..",
                                                                   "File " + dir.file("ports.dbf") + " Can't Be Locked.."}));
+    ASSERT_NE(ui.last_message(), nullptr);
     EXPECT_EQ(ui.last_message()->icon, data::Icon::none);
     EXPECT_EQ(ui.last_message()->title, "Kovran");
     EXPECT_EQ(ui.texts(Kind::wait_notice).back(), dir.file("ports.dbf") + " Can't Be Used ...");
@@ -344,6 +345,7 @@ TEST_F(Catalogue, ARecordLockWithAWaitInSecondsAsksRetryOrCancel) {
     ui.answers = {data::Answer::retry, data::Answer::cancel};
     EXPECT_FALSE(access.rec_lock(0.1, "cargo"));
     EXPECT_EQ(ui.texts(Kind::message), std::vector<std::string>(2, "Record Can't Be Locked.."));
+    ASSERT_NE(ui.last_message(), nullptr);
     EXPECT_EQ(ui.last_message()->buttons, data::Buttons::retry_cancel);
     EXPECT_EQ(ui.last_message()->icon, data::Icon::none);
     EXPECT_EQ(ui.last_message()->title, "Kovran");

@@ -130,6 +130,7 @@ TEST_F(Counters, AMissingCountersTableIsAskedForUntilItIsBack) {
     EXPECT_EQ(seat.new_name("ESMT"), bytes({15, 15, 15, 16}));
     EXPECT_EQ(person.texts(FakeInteraction::Kind::message),
               std::vector<std::string>(2, dir.file("ACC_INF.DBF") + " Not Found ... Quit ? "));
+    ASSERT_NE(person.last_message(), nullptr);
     EXPECT_EQ(person.last_message()->topic, data::Topic::table_missing_quit);
 }
 

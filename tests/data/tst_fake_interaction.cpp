@@ -40,6 +40,7 @@ TEST(FakeInteraction, AnswersFromItsScriptAndRecordsEverything) {
     EXPECT_EQ(waits_seen, 2);
     EXPECT_EQ(ui.texts(FakeInteraction::Kind::message),
               (std::vector<std::string>{"Q1", "Q2", data::kQuitQuestion}));
+    ASSERT_NE(ui.last_message(), nullptr);
     EXPECT_EQ(ui.last_message()->topic, data::Topic::quit);
     EXPECT_EQ(ui.count(FakeInteraction::Kind::wait_key), 1);
 }

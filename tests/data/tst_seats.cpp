@@ -154,8 +154,16 @@ struct Seats : ::testing::Test {
     }
     std::string name_of(uint32_t recno) {
         auto t = engine::Table::open(dir.file("estmtyp.dbf"));
-        EXPECT_TRUE(t && (*t)->go_to(recno));
-        std::string name = (*(*t)->get("name")).text();
+        if (!t || !(*t)->go_to(recno)) {
+            ADD_FAILURE() << "record " << recno << " of estmtyp cannot be read";
+            return "<unreadable>";
+        }
+        auto name_value = (*t)->get("name");
+        if (!name_value) {
+            ADD_FAILURE() << name_value.status().message();
+            return "<unreadable>";
+        }
+        std::string name = name_value->text();
         while (!name.empty() && name.back() == ' ') name.pop_back();
         return name;
     }
@@ -180,6 +188,7 @@ TEST_F(Seats, AWaitingSeatShowsTheRecordNoticeAndWritesOnceTheOtherReleases) {
     EXPECT_GE(ui.waits(), 4);
     EXPECT_EQ(ui.texts(Kind::notice), (std::vector<std::string>{"Waiting Record ... To Cancel Press <ESC> ..."}));
     EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{"Do You Want To Quit ?"}));
+    ASSERT_NE(ui.last_message(), nullptr);
     EXPECT_EQ(ui.last_message()->buttons, data::Buttons::yes_no);
     EXPECT_EQ(ui.events.back().kind, Kind::clear_notice);
     EXPECT_EQ(ui.notice(), "");

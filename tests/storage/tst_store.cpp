@@ -154,6 +154,7 @@ TEST_F(Store, ATypedFullNameFindsTheStoredEstimateOfThatName) {
     s().picker.answers = {"    BETA TWO"};
     s().ui.answers = {data::Answer::yes};
     ASSERT_TRUE(s().store.save_voy("SAVE_AS"));
+    ASSERT_NE(s().ui.last_message(), nullptr);
     EXPECT_EQ(s().ui.last_message()->text, "Overwrite Voyage <<BETA TWO..>> ?");
     EXPECT_EQ(s().est.mkod_est, beta);
     EXPECT_EQ(names_of(points(beta)), (std::vector<std::string>{"C PORT 1#1", "C PORT 2#2"}));
@@ -356,6 +357,7 @@ TEST_F(Store, DeleteOfTheOpenEstimateRemovesItFromTheTablesAndLeavesTheWindowsAl
     s().picker.answers = {doomed + "A VERY LONG NAME THAT GOES <on and on>"};
     s().ui.answers = {data::Answer::no};
     EXPECT_FALSE(s().store.del_voy());
+    ASSERT_NE(s().ui.last_message(), nullptr);
     EXPECT_EQ(s().ui.last_message()->text, "Delete Voyage A VERY LONG NAME THA... ?");
     EXPECT_EQ(s().ui.last_message()->title, "Kovran");
     EXPECT_EQ(stored_headers(dir.path).size(), 2u);

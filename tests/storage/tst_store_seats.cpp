@@ -434,7 +434,11 @@ TEST(StoreSeats, OpenReadsEachPointNumberOnceWhileAnotherSeatSavesTwice) {
 
     std::vector<int> numbers;
     auto& route = reader.est.tmp_est();
-    for ((void)route.go_top(); !route.eof(); (void)route.skip(1)) numbers.push_back(route.get("num_point")->integer());
+    for ((void)route.go_top(); !route.eof(); (void)route.skip(1)) {
+        auto n = route.get("num_point");
+        ASSERT_TRUE(n) << n.status().message();
+        numbers.push_back(n->integer());
+    }
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
 }
 
@@ -478,6 +482,7 @@ TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
 
     EXPECT_EQ(open_shared(points)->record_count(), 2u) << "packed once the other seat closed it";
     EXPECT_EQ(open_shared(dir.file("estvww.dbf"))->record_count(), 1u);
+    ASSERT_NE(seat.ui.last_message(), nullptr);
     EXPECT_EQ(seat.ui.last_message()->text, "Voyage GO Was Deleted... ");
 }
 
