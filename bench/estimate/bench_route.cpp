@@ -74,13 +74,13 @@ struct RouteSeat {
         ctx.settings.spr_cur = "USD";
         ctx.tables = &source;
         ctx.ui = &ui;
-        ctx.today = [] { return calc::make_date(2026, 4, 15); };
+        ctx.today = [] { return util::make_date(2026, 4, 15); };
         est = std::make_unique<estimate::CurrentEstimate>(ctx);
         (void)est->create_tmpdbf();
         est->new_voy(false);
         est->voy.set("z_sb1", engine::Value(14.0));
         est->voy.set("z_sl1", engine::Value(13.5));
-        est->voy.set("z_start", engine::Value(calc::make_datetime(2026, 4, 16, 8, 0)));
+        est->voy.set("z_start", engine::Value(util::make_datetime(2026, 4, 16, 8, 0)));
         std::vector<P> points;
         for (int i = 0; i < kRoutePoints; ++i) {
             // Ports spread over the table so that the lookups do not hit one page.

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "estimate/current_estimate.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "calc/field.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

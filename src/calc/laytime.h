@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "estimate/context.h"
 
 namespace calc {
+
+using namespace util;
 
 // Port status letters of a route point.
 inline constexpr char kStatLoad = 'L';

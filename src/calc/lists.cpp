@@ -1,14 +1,11 @@
 #include "calc/lists.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace calc {
 
-namespace {
-
-using util::Align;
-
-}  // namespace
+using namespace util;
 
 list_bunk::list_bunk(estimate::CurrentEstimate& est, RateLookup roe)
     : est_(est),

@@ -4,11 +4,14 @@
 #include <map>
 
 #include "calc/field.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/roe.h"
 #include "estimate/layouts.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

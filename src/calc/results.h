@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "calc/laytime.h"
 #include "estimate/current_estimate.h"
 #include "print/table/print_bas.h"
 
 namespace calc {
+
+using namespace util;
 
 // The calculation writes the estimate printout straight into a print table.
 using print::Col;

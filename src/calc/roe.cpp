@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

@@ -6,10 +6,13 @@
 
 #include "calc/dist.h"
 #include "calc/laytime.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/roe.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 
@@ -24,8 +27,6 @@ char stat_of(const estimate::Record& r) {
 }
 char stat_of(const std::string& s) { return s.empty() ? ' ' : s[0]; }
 bool is_ld(char stat) { return stat == kStatLoad || stat == kStatDisch; }
-bool blank(const std::string& s) { return trim(s).empty(); }
-
 Value days_value(double days) { return Value(round_to(days, 3)); }
 
 std::string num3(int n) {

@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "calc/datetime.h"
 #include "calc/list_models.h"
+#include "util/datetime.h"
 #include "estimate/current_estimate.h"
 #include "estimate/layouts.h"
 #include "estimate/record.h"
 
 namespace calc {
+
+using namespace util;
 
 class Laytime;
 

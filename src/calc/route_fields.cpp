@@ -5,11 +5,14 @@
 
 #include "calc/dist.h"
 #include "calc/laytime.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/roe.h"
 #include "calc/route.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 
@@ -20,7 +23,6 @@ constexpr size_t kVesselWidth = 20;
 
 char first_char(const std::string& s) { return s.empty() ? ' ' : s[0]; }
 bool is_ld(char stat) { return stat == kStatLoad || stat == kStatDisch; }
-bool blank(const std::string& s) { return trim(s).empty(); }
 Value days_value(double days) { return Value(round_to(days, 3)); }
 // A derived distance that the five-digit field cannot hold is dropped.
 double fit_distance(double miles) {

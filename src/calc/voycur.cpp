@@ -1,8 +1,11 @@
 #include "calc/voycur.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace calc {
+
+using namespace util;
 
 namespace {
 

@@ -8,22 +8,11 @@
 #include "data/access.h"
 #include "data/layouts.h"
 #include "data/paths.h"
+#include "util/text.h"
 
 namespace data {
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 bool same_file(const std::string& a, const std::string& b) {
     std::error_code ec;
@@ -42,7 +31,7 @@ TableAccess::TableAccess(engine::Workspace& workspace, Interaction& ui, std::str
 std::string TableAccess::GET_AREA() const { return std::to_string(ws_.lowest_free(kFirstCatalogueArea)); }
 
 int TableAccess::area_number(const std::string& nam_ali) const {
-    std::string a = trim(nam_ali);
+    std::string a = util::trim(nam_ali);
     if (!a.empty() && std::isalpha(static_cast<unsigned char>(a[0]))) {
         int area = ws_.area_of(a);
         return area > 0 ? area : ws_.lowest_free(kFirstCatalogueArea);
@@ -131,7 +120,7 @@ bool TableAccess::net_use(const std::string& ffile, bool ex_use, double wwait, c
     options.retry_seconds = retry_for(wwait);
     engine::Status st = protect(
         [&] {
-            auto given = ws_.use(area, ffile, options, trim(calias));
+            auto given = ws_.use(area, ffile, options, util::trim(calias));
             return given ? engine::Status::ok() : given.status();
         },
         wwait, ffile, notice_shown);
@@ -146,7 +135,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
     if (ss < 0) ss = 5;
     std::vector<engine::TagDef> wanted;
     for (const auto& tag : tags)
-        if (!trim(tag.name).empty() && !trim(tag.key).empty()) wanted.push_back(tag);
+        if (!util::trim(tag.name).empty() && !util::trim(tag.key).empty()) wanted.push_back(tag);
     const int area = area_number(nam_ali);
     const std::string area_text = std::to_string(area);
     if (!notselect) (void)ws_.select(area);
@@ -168,7 +157,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         std::vector<engine::TagDef> have = t->index_missing() ? std::vector<engine::TagDef>{} : t->tags();
         for (const auto& tag : wanted) {
             bool found = false;
-            for (const auto& h : have) found = found || upper(h.name) == upper(tag.name);
+            for (const auto& h : have) found = found || util::same_name(h.name, tag.name);
             if (!found) missing.push_back(tag);
         }
         return missing;
@@ -196,7 +185,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
             }
         }
         (void)ws_.select(remembered);
-        if (!is_ex || !trim(calias).empty()) {
+        if (!is_ex || !util::trim(calias).empty()) {
             if (!net_use(nam_dbf, is_ex, ss, area_text, calias)) {
                 ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
                 return false;
@@ -216,12 +205,12 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
 
 std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& area_in, bool is_ex, double secwait,
                                   bool notselect, const std::string& /*curr_year*/, const std::string& calias) {
-    const std::string dir = trim(data_dir_);
-    std::string nam = upper(trim(nam_in));
+    const std::string dir = util::trim(data_dir_);
+    std::string nam = util::ascii_upper(util::trim(nam_in));
     bool path_only = false;
     if (!nam.empty() && nam[0] == '?') {
         path_only = true;
-        nam = trim(nam.substr(1));
+        nam = util::trim(nam.substr(1));
     }
     const std::string area = std::to_string(area_number(area_in));
     if (secwait < 0) secwait = 5;

@@ -9,6 +9,7 @@
 #include "data/layouts.h"
 #include "data/paths.h"
 #include "engine/platform.h"
+#include "util/text.h"
 
 namespace data {
 
@@ -20,11 +21,6 @@ constexpr unsigned char kCodeStart = 15;
 constexpr unsigned char kCodeLast = 255;
 
 bool skipped(unsigned v) { return v == 32 || v == 34 || v == 39; }
-
-std::string trim_right(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-}
 
 // Closes the counters table however new_name is left (the program may end in a wait).
 struct AreaCloser {
@@ -78,7 +74,7 @@ std::string TableAccess::new_name(const std::string& typ_info) {
     auto find = [&]() -> bool {
         for (engine::Status st = t->go_top(); st && !t->eof(); st = t->skip(1)) {
             auto name = t->get_raw("typ_inf");
-            if (name && trim_right(*name) == typ_info) return true;
+            if (name && util::rtrim_padding(*name) == typ_info) return true;
         }
         return false;
     };

@@ -1,4 +1,5 @@
 #include "data/layouts.h"
+#include "util/text.h"
 
 #include <cctype>
 
@@ -14,16 +15,6 @@ FieldDef N(const char* name, int width, int decimals = 0) { return {name, 'N', w
 FieldDef D(const char* name) { return {name, 'D', 8, 0}; }
 FieldDef T(const char* name) { return {name, 'T', 8, 0}; }
 FieldDef L(const char* name) { return {name, 'L', 1, 0}; }
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool same_text(std::string_view a, std::string_view b) {
-    return upper(a) == upper(b);
-}
 
 // The estimate header: the fields of `voy` and of the stored headers table.
 std::vector<FieldDef> header_fields() {
@@ -141,7 +132,7 @@ std::string TableLayout::stem() const {
 
 const engine::FieldDef* TableLayout::field(std::string_view name) const {
     for (const auto& f : fields)
-        if (same_text(f.name, name)) return &f;
+        if (util::same_name(f.name, name)) return &f;
     return nullptr;
 }
 
@@ -151,7 +142,7 @@ const std::vector<TableLayout>& catalogue_tables() {
 }
 
 std::optional<TableLayout> catalogue_entry(std::string_view logical) {
-    std::string name = upper(logical);
+    std::string name = util::ascii_upper(logical);
     if (name.size() == 8 && name.starts_with("PEXP") && is_year(std::string_view(name).substr(4)))
         return port_expenses_table(std::stoi(name.substr(4)));
     for (const auto& t : catalogue_tables())
@@ -199,7 +190,7 @@ std::vector<TableLayout> data_directory_tables() {
 std::optional<TableLayout> find_data_table(std::string_view name) {
     if (auto entry = catalogue_entry(name)) return entry;
     for (const auto& t : data_directory_tables())
-        if (same_text(t.stem(), name)) return t;
+        if (util::same_name(t.stem(), name)) return t;
     return std::nullopt;
 }
 

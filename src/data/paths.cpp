@@ -1,24 +1,13 @@
 #include "data/paths.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include "util/text.h"
 
 namespace data {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
 
 bool file_exists(const std::string& path) {
     std::error_code ec;
@@ -31,7 +20,7 @@ std::string resolve_file(const std::string& dir, const std::string& name) {
     if (fs::exists(exact, ec)) return exact.string();
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (same_ignoring_case(it->path().filename().string(), name))
+        if (util::same_name(it->path().filename().string(), name))
             return (fs::path(dir) / it->path().filename()).string();
     }
     return exact.string();

@@ -14,6 +14,7 @@
 #include "datatool/estimates_cmd.h"
 #include "datatool/field_text.h"
 #include "seed/batch.h"
+#include "util/text.h"
 
 namespace datatool {
 
@@ -23,11 +24,6 @@ namespace {
 
 double tool_wait = kToolWait;
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 // Every table file in the directory, by name.
@@ -35,7 +31,7 @@ std::vector<std::string> table_files(const std::string& dir) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && lower(it->path().extension().string()) == ".dbf")
+        if (it->is_regular_file(ec) && util::ascii_lower(it->path().extension().string()) == ".dbf")
             out.push_back(it->path().string());
     std::sort(out.begin(), out.end());
     return out;
@@ -84,7 +80,7 @@ std::vector<engine::TagDef> missing_tags(engine::Table& t, const std::vector<eng
     std::vector<engine::TagDef> missing;
     std::vector<engine::TagDef> have = t.index_missing() ? std::vector<engine::TagDef>{} : t.tags();
     for (const auto& w : wanted) {
-        bool found = std::any_of(have.begin(), have.end(), [&](const auto& h) { return lower(h.name) == lower(w.name); });
+        bool found = std::any_of(have.begin(), have.end(), [&](const auto& h) { return util::same_name(h.name, w.name); });
         if (!found) missing.push_back(w);
     }
     return missing;

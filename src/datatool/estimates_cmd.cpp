@@ -8,7 +8,8 @@
 #include <random>
 
 #include "app/core/settings.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc/roe.h"
@@ -36,7 +37,7 @@ namespace {
 std::string default_currency() {
     app::Settings fresh;
     fresh.set_defaults({});
-    return calc::trim(fresh.text("spr_cur"));
+    return util::trim(fresh.text("spr_cur"));
 }
 
 std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
@@ -109,7 +110,7 @@ struct Seat {
         ctx.settings.spr_cur = base;
         ctx.tables = &tables;
         ctx.ui = &ui;
-        ctx.today = [] { return calc::today(); };
+        ctx.today = [] { return util::today(); };
     }
     ~Seat() {
         est.reset();  // its working tables go with it, before the directory does
@@ -143,7 +144,7 @@ std::optional<std::string> base_currency(const std::string& file, std::ostream& 
         err << "kovran-data: cannot read the settings file " << file << "\n";
         return std::nullopt;
     }
-    const std::string cur = calc::trim(settings.text("spr_cur"));
+    const std::string cur = util::trim(settings.text("spr_cur"));
     if (cur.empty()) {
         err << "kovran-data: the settings file " << file << " names no base currency (spr_cur)\n";
         return std::nullopt;
@@ -183,12 +184,12 @@ std::optional<Match> find_estimate(Seat& seat, const std::string& prefix, std::o
         return std::nullopt;
     }
     m.code = *code;
-    m.name = calc::rtrim(name->text());
-    m.vessel = calc::rtrim(vessel->text());
+    m.name = util::rtrim(name->text());
+    m.vessel = util::rtrim(vessel->text());
     for (; !t->eof(); st = t->skip(1)) {
         if (!st) break;
         auto n = t->get("name_est");
-        if (!n || !calc::begins_with(n->text(), prefix)) break;
+        if (!n || !util::begins_with(n->text(), prefix)) break;
         ++m.count;
     }
     return m;
@@ -254,7 +255,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
         }
 
         // The lookup of the windows.
-        calc::RateLookup rates = [&](const std::string& cc, calc::Date dd) { return calc::get_roe(est, cc, dd); };
+        calc::RateLookup rates = [&](const std::string& cc, util::Date dd) { return calc::get_roe(est, cc, dd); };
         const bool printing = what == Output::printout || what == Output::pdf;
         auto print_table = calc::print_bas::create(seat.run_dir.path);
         if (printing && !print_table) {
@@ -340,8 +341,8 @@ int list_estimates(const std::string& dir, std::ostream& out, std::ostream& err)
                 st = !code ? code.status() : !name ? name.status() : vessel.status();
                 break;
             }
-            out << encode_text(*code) << '\t' << encode_text(calc::rtrim(name->text())) << '\t'
-                << encode_text(calc::rtrim(vessel->text())) << "\n";
+            out << encode_text(*code) << '\t' << encode_text(util::rtrim(name->text())) << '\t'
+                << encode_text(util::rtrim(vessel->text())) << "\n";
         }
         if (!st) {
             err << "kovran-data: estvww, record " << t->recno() << ": " << st.message() << "\n";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/cp1251.h"
+#include "util/text.h"
 
 namespace datatool {
 
@@ -13,18 +14,6 @@ namespace {
 constexpr unsigned char kUnassigned = 0x98;
 
 bool needs_escape(unsigned char b) { return b < 0x20 || b == 0x7F || b == kUnassigned; }
-
-std::string trim_right(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string trim(std::string_view s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return "";
-    size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -124,13 +113,13 @@ engine::Result<std::string> export_cell(const engine::Table& table, const engine
     case 'C': {
         auto raw = table.get_raw(field.name);
         if (!raw) return raw.status();
-        return encode_text(trim_right(*raw));
+        return encode_text(util::rtrim(*raw));
     }
     case 'N':
     case 'F': {
         auto raw = table.get_raw(field.name);
         if (!raw) return raw.status();
-        return trim(*raw);
+        return util::trim(*raw);
     }
     default:
         break;
@@ -167,7 +156,7 @@ engine::Result<std::string> export_cell(const engine::Table& table, const engine
 
 bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
     cell = Cell{};
-    if (field.type != 'C' && trim(text).empty()) {
+    if (field.type != 'C' && util::trim(text).empty()) {
         cell.empty = true;
         return true;
     }
@@ -178,7 +167,7 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
             return true;
         }
         if (!decode_text(text, cell.raw, error)) return false;
-        cell.raw = trim_right(cell.raw);
+        cell.raw = util::rtrim(cell.raw);
         if (cell.raw.size() > static_cast<size_t>(field.length)) {
             error = "the text is " + std::to_string(cell.raw.size()) + " characters long; the field holds " +
                     std::to_string(field.length);
@@ -188,7 +177,7 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
     }
     case 'N':
     case 'F': {
-        std::string t = trim(text);
+        std::string t = util::trim(text);
         size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
         size_t digits = 0, decimals = 0;
         bool point = false, ok = i < t.size();
@@ -229,15 +218,15 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
     }
     case 'I': {
         int v;
-        if (!parse_int(trim(text), v)) {
-            error = "\"" + trim(text) + "\" is not a whole number";
+        if (!parse_int(util::trim(text), v)) {
+            error = "\"" + util::trim(text) + "\" is not a whole number";
             return false;
         }
         cell.value = engine::Value(static_cast<int32_t>(v));
         return true;
     }
     case 'L': {
-        std::string t = trim(text);
+        std::string t = util::trim(text);
         if (t == "T" || t == "t" || t == "Y" || t == "y") {
             cell.value = engine::Value(true);
         } else if (t == "F" || t == "f" || t == "N" || t == "n") {
@@ -250,15 +239,15 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
     }
     case 'D': {
         engine::Date d;
-        if (!parse_date(trim(text), d)) {
-            error = "\"" + trim(text) + "\" is not a date of the form YYYY-MM-DD";
+        if (!parse_date(util::trim(text), d)) {
+            error = "\"" + util::trim(text) + "\" is not a date of the form YYYY-MM-DD";
             return false;
         }
         cell.value = engine::Value(d);
         return true;
     }
     case 'T': {
-        std::string t = trim(text);
+        std::string t = util::trim(text);
         engine::Date d;
         int h = 0, m = 0, s = 0, ms = 0;
         bool ok = t.size() >= 19 && parse_date(std::string_view(t).substr(0, 10), d) && t[10] == ' ' &&

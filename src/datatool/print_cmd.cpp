@@ -6,8 +6,9 @@
 #include <ostream>
 
 #include "app/core/settings.h"
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/cp1251.h"
 #include "datatool/estimates_cmd.h"
 #include "print/layout.h"
@@ -20,7 +21,7 @@ namespace {
 std::string company_of(const std::string& settings_file) {
     app::Settings settings;
     if (settings_file.empty() || !settings.read(settings_file)) settings.set_defaults({});
-    return calc::trim(settings.text("spr_comp"));
+    return util::trim(settings.text("spr_comp"));
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ bool write_estimate_pdf(const EstimateOptions& options, const std::string& estim
         return false;
     }
     const print::Values values =
-        print::report_values(company_of(options.settings), estimate_name, calc::date_text(calc::today()));
+        print::report_values(company_of(options.settings), estimate_name, util::date_text(util::today()));
     std::string error;
     if (!print::write_pdf(options.pdf, *layout.layout, lines, values,
                           options.paper == "Letter" ? QPageSize::Letter : QPageSize::A4, &error)) {

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/cp1251.h"
 #include "datatool/field_text.h"
 
@@ -57,16 +58,16 @@ std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251
 
 std::string caption_of(const FieldSpec& f, const std::string& currency) {
     std::string c = f.caption;
-    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += calc::trim(currency);
+    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(currency);
     return c;
 }
 
 // A figure to the decimals its field shows, never cut to the field's width: whoever reads
 // the figures here gets the whole of them.
-std::string figure(const FieldSpec& f, const ResultsView& v) { return calc::fmt_trim(v.*f.value, f.decimals); }
+std::string figure(const FieldSpec& f, const ResultsView& v) { return util::fmt_trim(v.*f.value, f.decimals); }
 
 // Padding counts characters: the texts are still single-byte here.
-std::string pad(const std::string& text, size_t width) { return calc::pad_right(text, std::max(width, text.size())); }
+std::string pad(const std::string& text, size_t width) { return util::pad_right(text, std::max(width, text.size())); }
 
 }  // namespace
 
@@ -89,10 +90,10 @@ std::string json_string(const std::string& s) {
 }
 
 void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
-    out << "Estimate  " << utf8(calc::rtrim(h.name)) << "\n"
+    out << "Estimate  " << utf8(util::rtrim(h.name)) << "\n"
         << "Code      " << encode_text(h.code) << "\n"
-        << "Vessel    " << utf8(calc::rtrim(h.vessel)) << "\n"
-        << "Currency  " << utf8(calc::trim(h.currency)) << "\n\n";
+        << "Vessel    " << utf8(util::rtrim(h.vessel)) << "\n"
+        << "Currency  " << utf8(util::trim(h.currency)) << "\n\n";
 
     size_t name_w = 0, caption_w = 0, value_w = 0;
     for (const auto& f : kFields) {
@@ -102,7 +103,7 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
     }
     for (const auto& f : kFields)
         out << utf8(pad(f.name, name_w + 2) + pad(caption_of(f, h.currency), caption_w + 2) +
-                    calc::pad_left(figure(f, v), value_w))
+                    util::pad_left(figure(f, v), value_w))
             << "\n";
 
     for (const auto& l : kLists) {
@@ -118,17 +119,17 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
         for (const auto& row : rows) {
             std::string line = "  ";
             for (size_t i = 0; i < row.size(); ++i) line += (i ? "  " : "") + pad(row[i], widths[i]);
-            out << utf8(calc::rtrim(line)) << "\n";
+            out << utf8(util::rtrim(line)) << "\n";
         }
     }
 }
 
 void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
     out << "{\n"
-        << "  \"name\": " << json_string(utf8(calc::rtrim(h.name))) << ",\n"
+        << "  \"name\": " << json_string(utf8(util::rtrim(h.name))) << ",\n"
         << "  \"code\": " << json_string(encode_text(h.code)) << ",\n"
-        << "  \"vessel\": " << json_string(utf8(calc::rtrim(h.vessel))) << ",\n"
-        << "  \"currency\": " << json_string(utf8(calc::trim(h.currency)));
+        << "  \"vessel\": " << json_string(utf8(util::rtrim(h.vessel))) << ",\n"
+        << "  \"currency\": " << json_string(utf8(util::trim(h.currency)));
     for (const auto& f : kFields) out << ",\n  \"" << f.name << "\": " << figure(f, v);
     for (const auto& l : kLists) {
         out << ",\n  \"" << l.name << "\": [";
@@ -146,7 +147,7 @@ void write_results_json(std::ostream& out, const EstimateHeading& h, const Resul
 void write_print_lines(std::ostream& out, const std::vector<calc::PrintLine>& lines) {
     // Values keep their leading blanks (right-aligned figures); the trailing ones are the
     // table's padding. A tab or line end inside a value is escaped with the control bytes.
-    auto cell = [](const std::string& v) { return encode_text(calc::rtrim(v)); };
+    auto cell = [](const std::string& v) { return encode_text(util::rtrim(v)); };
     for (const auto& l : lines) {
         out << l.nm << '\t' << cell(l.id) << '\t' << cell(l.zag) << '\t' << cell(l.amo);
         for (const auto& t : l.t) out << '\t' << cell(t);

@@ -6,8 +6,9 @@
 #include <ostream>
 #include <thread>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/access.h"
 #include "data/cp1251.h"
 #include "datatool/field_text.h"
@@ -21,7 +22,7 @@ std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251
 // The program's waiting notices end with how a person cancels; nobody can here.
 std::string without_cancel_hint(const std::string& notice) {
     const size_t at = notice.find(" To Cancel Press");
-    return calc::rtrim(at == std::string::npos ? notice : notice.substr(0, at));
+    return util::rtrim(at == std::string::npos ? notice : notice.substr(0, at));
 }
 
 }  // namespace
@@ -105,18 +106,18 @@ void ToolInteraction::end_program() {
 std::string describe_refusal(const ToolInteraction::Refusal& r) {
     if (r.rate) {
         const data::RateRequest& q = *r.rate;
-        std::string text = "no rate of exchange for " + calc::trim(q.currency) + " to " + calc::trim(q.base_currency);
-        if (!q.day.empty()) text += " on " + calc::date_text(q.day);
+        std::string text = "no rate of exchange for " + util::trim(q.currency) + " to " + util::trim(q.base_currency);
+        if (!q.day.empty()) text += " on " + util::date_text(q.day);
         text += ": the estimate has none of its own and the dated rates none of that day";
         if (q.suggested != 0) {
             // The field shows eleven decimals; the message needs only the digits.
-            std::string rate = calc::fmt_trim(q.suggested, data::kRateDecimals);
+            std::string rate = util::fmt_trim(q.suggested, data::kRateDecimals);
             if (rate.find('.') != std::string::npos) {
                 rate.erase(rate.find_last_not_of('0') + 1);
                 if (rate.back() == '.') rate.pop_back();
             }
             text += " (the newest earlier rate is " + rate;
-            if (!q.suggested_day.empty()) text += " of " + calc::date_text(q.suggested_day);
+            if (!q.suggested_day.empty()) text += " of " + util::date_text(q.suggested_day);
             text += ")";
         }
         return utf8(text);
@@ -124,7 +125,7 @@ std::string describe_refusal(const ToolInteraction::Refusal& r) {
     if (r.distance) {
         const data::DistanceRequest& q = *r.distance;
         const auto name = [](const std::string& n, const std::string& code) {
-            return calc::trim(n).empty() ? "the port of code " + encode_text(code) : utf8(calc::trim(n));
+            return util::trim(n).empty() ? "the port of code " + encode_text(code) : utf8(util::trim(n));
         };
         return "no distance from " + name(q.from_name, q.from_code) + " to " + name(q.to_name, q.to_code) +
                " in the distance table";

@@ -2,8 +2,9 @@
 
 #include <climits>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/access.h"
 #include "data/layouts.h"
 #include "estimate/layouts.h"
@@ -21,13 +22,11 @@ constexpr const char* kNameTag = "name_est";
 // a look, an append, or the removal of an estimate's lines.
 constexpr double kHeaderWait = 30;
 
-bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
 // The code and the name of what the estimates window returned.
 void split_pick(const std::string& picked, std::string& code, std::string& name) {
     code = picked.substr(0, std::min(picked.size(), kCode));
     code.resize(kCode, ' ');
-    name = calc::rtrim(picked.size() > kCode ? std::string_view(picked).substr(kCode) : std::string_view());
+    name = util::rtrim(picked.size() > kCode ? std::string_view(picked).substr(kCode) : std::string_view());
 }
 
 std::string first20(const std::string& name) { return name.substr(0, std::min<size_t>(name.size(), 20)); }
@@ -55,7 +54,7 @@ EstimateStore::EstimateStore(CurrentEstimate& estimate, TableSource& tables, Est
       ui_(*estimate.context().ui) {
     cur_year = [this] {
         int y = 0, m = 0, d = 0;
-        (est_.context().today ? est_.context().today() : calc::today()).to_ymd(y, m, d);
+        (est_.context().today ? est_.context().today() : util::today()).to_ymd(y, m, d);
         return y;
     };
 }
@@ -63,15 +62,15 @@ EstimateStore::EstimateStore(CurrentEstimate& estimate, TableSource& tables, Est
 void EstimateStore::upgrade_tables() { estimate::upgrade_tables(tables_, ui_); }
 
 std::string EstimateStore::get_name() {
-    const std::string current = calc::rtrim(est_.mname_est);
+    const std::string current = util::rtrim(est_.mname_est);
     if (std::string(kNewVoyageName).find(current) == std::string::npos) return est_.mname_est;
 
-    std::string name = calc::to_upper(calc::trim(est_.voy.text("z_vessel"))) + " <";
+    std::string name = util::to_upper(util::trim(est_.voy.text("z_vessel"))) + " <";
     {
         engine::Table& cargo = est_.tmp_cargo();
         KeepPosition keep(cargo);
         if (cargo.go_top() && !cargo.eof())
-            if (auto c = cargo.get("ccarg")) name += calc::to_lower(calc::trim(c->text()));
+            if (auto c = cargo.get("ccarg")) name += util::to_lower(util::trim(c->text()));
     }
     name += ">";
     std::string load, discharge;
@@ -93,8 +92,8 @@ std::string EstimateStore::get_name() {
         }
     }
     // A port not named yet adds nothing: a fresh estimate's load point has no port.
-    if (has_load && !calc::trim(load).empty()) name += " " + calc::to_upper(calc::trim(load));
-    if (has_discharge && !calc::trim(discharge).empty()) name += "-" + calc::to_upper(calc::trim(discharge));
+    if (has_load && !util::trim(load).empty()) name += " " + util::to_upper(util::trim(load));
+    if (has_discharge && !util::trim(discharge).empty()) name += "-" + util::to_upper(util::trim(discharge));
     return name;
 }
 
@@ -119,7 +118,7 @@ TablePtr EstimateStore::open_unmarked(const std::string& logical) {
 }
 
 bool EstimateStore::save_voy(const std::string& mode) {
-    if (mode == "SAVE_AS" || blank(est_.mkod_est)) return save_as();
+    if (mode == "SAVE_AS" || util::blank(est_.mkod_est)) return save_as();
     TablePtr headers = tables_.open("ESTVOY");
     if (!headers) return false;
     return write_estimate(headers, est_.mkod_est);
@@ -136,13 +135,13 @@ bool EstimateStore::save_as() {
     if (!upgrade_fuel_prices(tables_, ui_, headers, cur_year())) return false;
     const engine::FieldDef* name_field = headers->field("name_est");
     const size_t width = name_field ? static_cast<size_t>(name_field->length) : data::kNameEstWidth;
-    if (name.size() > width) name = calc::rtrim(name.substr(0, width));
+    if (name.size() > width) name = util::rtrim(name.substr(0, width));
 
     bool is_new = false;
-    if (blank(code)) {
+    if (util::blank(code)) {
         // The typed name, padded as the field holds it, finds an estimate of that name.
         engine::Status st = headers->set_order(kNameTag);
-        auto found = st ? headers->seek(calc::pad_right(name, width)) : engine::Result<bool>(st);
+        auto found = st ? headers->seek(util::pad_right(name, width)) : engine::Result<bool>(st);
         if (!found) return failed("Voyage " + first20(name) + " Can't Be Saved", found.status());
         if (*found) {
             auto stored = headers->get_raw(kCodeField);
@@ -216,7 +215,7 @@ EstimateStore::Claim EstimateStore::claim_header(engine::Table& headers, const s
 }
 
 bool EstimateStore::write_estimate(TablePtr& headers, const std::string& code) {
-    const std::string what = "Voyage " + first20(calc::rtrim(est_.mname_est)) + " Can't Be Saved";
+    const std::string what = "Voyage " + first20(util::rtrim(est_.mname_est)) + " Can't Be Saved";
     engine::Status st = headers->set_order(kCodeTag);
     if (!st) return failed(what, st);
     // An estimate deleted meanwhile by another seat is stored again under its code rather
@@ -244,7 +243,7 @@ bool EstimateStore::write_estimate(TablePtr& headers, const std::string& code) {
 }
 
 bool EstimateStore::write_lines(const std::string& logical, engine::Table& working, const std::string& code) {
-    const std::string what = "Voyage " + first20(calc::rtrim(est_.mname_est)) + " Can't Be Saved";
+    const std::string what = "Voyage " + first20(util::rtrim(est_.mname_est)) + " Can't Be Saved";
     TablePtr t = open_unmarked(logical);
     if (!t) return false;
     engine::Status st = t->set_order(kCodeTag);
@@ -320,7 +319,7 @@ bool EstimateStore::open_voy() {
     split_pick(picked, code, name);
     // The open window returns picked estimates only; a blank code would make later saves
     // write records without an estimate.
-    if (blank(code)) return false;
+    if (util::blank(code)) return false;
 
     // Everything is read before anything of the current estimate changes, so a table
     // that cannot be opened leaves it as it was.
@@ -392,8 +391,8 @@ bool EstimateStore::del_voy() {
     if (picked.empty()) return false;
     std::string code, name;
     split_pick(picked, code, name);
-    if (blank(code)) return false;
-    const std::string label = calc::rtrim(first20(name));
+    if (util::blank(code)) return false;
+    const std::string label = util::rtrim(first20(name));
     if (ui_.ask({data::Topic::delete_estimate, "Delete Voyage " + label + "... ?", data::Buttons::yes_no,
                  data::Icon::question, "Kovran", name}) != data::Answer::yes)
         return false;

@@ -1,15 +1,8 @@
 #include "estimate/record.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace estimate {
-
-bool same_field_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 Record::Record(std::vector<engine::FieldDef> fields) : fields_(std::move(fields)) {
     values_.reserve(fields_.size());
@@ -44,7 +37,7 @@ Record Record::blank_of(const engine::Table& table) { return Record(table.fields
 
 int Record::index(const std::string& name) const {
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (same_field_name(fields_[i].name, name)) return static_cast<int>(i);
+        if (util::same_name(fields_[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 

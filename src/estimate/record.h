@@ -10,11 +10,9 @@
 #include "engine/status.h"
 #include "engine/table.h"
 #include "engine/value.h"
+#include "util/text.h"
 
 namespace estimate {
-
-// Field names compare without regard to case.
-bool same_field_name(const std::string& a, const std::string& b);
 
 class Record {
 public:

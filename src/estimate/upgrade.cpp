@@ -22,7 +22,7 @@ std::vector<engine::FieldDef> widened(const std::vector<engine::FieldDef>& field
     for (const auto& w : widenings) {
         bool found = false;
         for (auto& f : out) {
-            if (!same_field_name(f.name, w.field)) continue;
+            if (!util::same_name(f.name, w.field)) continue;
             found = true;
             // A field already wider is never narrowed: that could cut a value.
             if (!is_number(f) || f.length < w.width) f = {f.name, 'N', w.width, w.decimals};

@@ -1,12 +1,13 @@
 #include "reference/catalogue.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace reference {
 
 BrowserId parse_browser_id(const std::string& id) {
     BrowserId out;
-    std::string nkl = calc::to_upper(id);
+    std::string nkl = util::to_upper(id);
     static const std::pair<const char*, Mode> markers[] = {
         {"<SAVE>", Mode::save}, {"<OPEN>", Mode::open}, {"<SHOW>", Mode::show}};
     for (const auto& [marker, mode] : markers) {
@@ -16,7 +17,7 @@ BrowserId parse_browser_id(const std::string& id) {
         out.mode = mode;
         break;
     }
-    out.nkl = calc::trim(nkl);
+    out.nkl = util::trim(nkl);
     return out;
 }
 
@@ -42,11 +43,11 @@ BrowserSpec code_list(const char* nkl, const char* caption, const char* table, c
 }  // namespace
 
 std::optional<BrowserSpec> browser_spec(const std::string& nkl_in, const std::string& spr_cur, int year) {
-    const std::string nkl = calc::to_upper(calc::trim(nkl_in));
+    const std::string nkl = util::to_upper(util::trim(nkl_in));
     BrowserSpec s;
     s.nkl = nkl;
     if (nkl == "V_NCURV") {
-        s.caption = "Currency Rates of Exchange to " + calc::trim(spr_cur);
+        s.caption = "Currency Rates of Exchange to " + util::trim(spr_cur);
         s.nam_bd = s.nam_alias = "CURVAL";
         s.ord_bd = "VAL_NAME";
         s.fld_code = s.fld_name = "val_name";
@@ -144,7 +145,7 @@ std::optional<BrowserSpec> browser_spec(const std::string& nkl_in, const std::st
 }
 
 std::optional<LookupSpec> lookup_spec(const std::string& nkl_in) {
-    const std::string nkl = calc::to_upper(calc::trim(nkl_in));
+    const std::string nkl = util::to_upper(util::trim(nkl_in));
     struct Row {
         const char *nkl, *bd, *ali, *ordc, *ordn, *code, *name;
         int len;

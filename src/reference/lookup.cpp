@@ -1,11 +1,12 @@
 #include "reference/lookup.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "reference/ref_table.h"
 
 namespace reference {
 
-RefCall::RefCall(data::TableAccess& access, std::string nkl) : access_(access), nkl_(calc::to_upper(calc::trim(nkl))) {
+RefCall::RefCall(data::TableAccess& access, std::string nkl) : access_(access), nkl_(util::to_upper(util::trim(nkl))) {
     spec_ = lookup_spec(nkl_);
     if (!spec_) access_.ui().wait_notice(unknown_lookup_notice(nkl_), -1);
 }
@@ -16,7 +17,7 @@ int RefCall::code_width() const {
     return spec_ ? spec_->len_code : 0;
 }
 
-std::string RefCall::shown_text() const { return calc::rtrim(text); }
+std::string RefCall::shown_text() const { return util::rtrim(text); }
 
 std::string RefCall::check_ref(const std::string& par_nm, const std::string& what_ret) {
     if (!spec_ || spec_->numeric) return "";
@@ -24,12 +25,12 @@ std::string RefCall::check_ref(const std::string& par_nm, const std::string& wha
     const std::string& search_field = by_name ? spec_->kls_name : spec_->kls_code;
     const std::string& tag = by_name ? spec_->ordn_kls : spec_->ordc_kls;
     const std::string& returned = by_name ? spec_->kls_code : spec_->kls_name;
-    if (by_name && calc::trim(par_nm).empty()) return std::string(4, ' ');
+    if (by_name && util::trim(par_nm).empty()) return std::string(4, ' ');
 
     auto ref = RefTable::open(access_, spec_->bd_kls, spec_->ali_kls, tag);
     if (!ref) return "";
     engine::Table& t = ref->table();
-    const std::string value = calc::pad_right(par_nm, static_cast<size_t>(field_width(t, search_field)));
+    const std::string value = util::pad_right(par_nm, static_cast<size_t>(field_width(t, search_field)));
     bool found = false;
     if (!tag.empty() && !t.order().empty()) {
         auto r = t.seek(value);
@@ -44,7 +45,7 @@ std::string RefCall::check_ref(const std::string& par_nm, const std::string& wha
     }
     const int width = field_width(t, returned);
     if (!found) return std::string(static_cast<size_t>(width), ' ');
-    return calc::pad_right(field_text(t, returned), static_cast<size_t>(width));
+    return util::pad_right(field_text(t, returned), static_cast<size_t>(width));
 }
 
 void RefCall::initname() {
@@ -56,7 +57,7 @@ void RefCall::initname() {
     }
     if (iscode_name) {
         text = code.text();
-    } else if (!calc::trim(code.text()).empty()) {
+    } else if (!util::trim(code.text()).empty()) {
         text = check_ref(code.text(), "par_nm");
     } else {
         text = std::string(30, ' ');
@@ -80,7 +81,7 @@ bool RefCall::storclas(const std::string& what_do) {
         if (numeric())
             request.start_number = number;
         else
-            request.start_text = calc::to_upper(text);
+            request.start_text = util::to_upper(text);
         BrowseResult r = browse ? browse(request) : BrowseResult{};
         engine::Value code;
         if (numeric()) {
@@ -104,10 +105,10 @@ bool RefCall::storclas(const std::string& what_do) {
     engine::Value code;
     if (numeric()) {
         code = number;
-    } else if (!calc::trim(text).empty()) {
-        const std::string upper = calc::to_upper(calc::rtrim(text));
+    } else if (!util::trim(text).empty()) {
+        const std::string upper = util::to_upper(util::rtrim(text));
         const std::string found = known() ? check_ref(upper, "cd") : std::string();
-        if (!calc::trim(found).empty()) {
+        if (!util::trim(found).empty()) {
             code = found;
             text = upper;
         } else {

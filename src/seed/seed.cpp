@@ -18,6 +18,7 @@
 #include "engine/platform.h"
 #include "engine/table.h"
 #include "seed/csv.h"
+#include "util/text.h"
 
 namespace seed {
 
@@ -83,18 +84,6 @@ const std::vector<Source>& sources() {
           {"mcarg", "ccarg", "CARGO", "name_cargo", "kod_cargo"}}},
     };
     return list;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool same_name(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
 }
 
 data::TableLayout layout_of(const std::string& logical, int year) {
@@ -297,7 +286,7 @@ bool read_names(const std::string& dir, const Ref& ref, int year, std::map<std::
             error = describe(!name ? name.status() : code.status());
             return false;
         }
-        out.try_emplace(rtrim(*name), *code);
+        out.try_emplace(util::rtrim_padding(*name), *code);
     }
     t.close();
     return true;
@@ -313,10 +302,10 @@ bool prepare(const std::string& dir, const Source& src, const data::TableLayout&
     };
     std::vector<Column> columns;
     std::set<std::string> referenced;
-    for (const auto& r : src.refs) referenced.insert(lower(r.field));
+    for (const auto& r : src.refs) referenced.insert(util::ascii_lower(r.field));
     for (size_t i = 0; i < csv.header.size(); ++i) {
         const auto* f = layout.field(csv.header[i]);
-        if (f && !referenced.count(lower(f->name)) && !same_name(f->name, src.code_field))
+        if (f && !referenced.count(util::ascii_lower(f->name)) && !util::same_name(f->name, src.code_field))
             columns.push_back({static_cast<int>(i), f});
     }
     struct Lookup {
@@ -465,7 +454,7 @@ bool add_counters(const std::string& dir, Outcome& out) {
             out.error = path + ": " + describe(!st ? st : name.status());
             return false;
         }
-        if (!t.deleted()) present.insert(rtrim(*name));
+        if (!t.deleted()) present.insert(util::rtrim_padding(*name));
     }
     for (const auto& counter : kCounters) {
         if (present.count(counter)) continue;
@@ -500,11 +489,11 @@ Outcome fill(data::TableAccess& access, const std::string& seed_dir, const std::
             out.error = name + ": not a table of the data directory";
             return out;
         }
-        wanted.insert(lower(layout->file));
+        wanted.insert(util::ascii_lower(layout->file));
     }
     std::set<std::string> covered;
     for (const auto& s : sources()) {
-        std::string file = lower(layout_of(s.table, year).file);
+        std::string file = util::ascii_lower(layout_of(s.table, year).file);
         if (s.table == "PEXP") {
             // Any yearly table asked for is seeded with the expenses of its own year.
             for (const auto& w : wanted) {
@@ -528,16 +517,16 @@ Outcome fill(data::TableAccess& access, const std::string& seed_dir, const std::
 Outcome fill_new_directory(data::TableAccess& access, const std::string& seed_dir,
                            const std::vector<std::string>& created, int year) {
     std::set<std::string> made;
-    for (const auto& p : created) made.insert(lower(fs::path(p).filename().string()));
+    for (const auto& p : created) made.insert(util::ascii_lower(fs::path(p).filename().string()));
     std::vector<std::string> tables;
     for (const auto& file : seed_files(year)) {
         bool yearly = file == data::port_expenses_table(year).file;
-        if (made.count(lower(file)) ||
+        if (made.count(util::ascii_lower(file)) ||
             (yearly && !data::file_exists(data::resolve_file(access.data_dir(), file))))
             tables.push_back(fs::path(file).stem().string());
     }
     Outcome out = fill(access, seed_dir, tables, year);
-    if (out.ok() && made.count(lower(data::counters_table().file))) add_counters(access.data_dir(), out);
+    if (out.ok() && made.count(util::ascii_lower(data::counters_table().file))) add_counters(access.data_dir(), out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/paths.h"
 #include "fake_interaction.h"
 #include "temp_dir.h"
+#include "util/text.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ TEST(OptionsModel, FirstStartShowsDefaultsAndSaveWritesThem) {
     ASSERT_TRUE(m.open_stor());
     EXPECT_TRUE(m.first_installation());
     EXPECT_TRUE(in.ui.messages.empty());
-    EXPECT_EQ(app::trim(m.field("spr_soft")), in.t.str());
+    EXPECT_EQ(util::trim(m.field("spr_soft")), in.t.str());
     EXPECT_GE(m.field("spr_pict").size(), 40u);
-    EXPECT_EQ(app::trim(m.field("spr_klas")), in.t.sub("CLASS"));
+    EXPECT_EQ(util::trim(m.field("spr_klas")), in.t.sub("CLASS"));
     EXPECT_EQ(m.field("spr_cur"), "USD");
-    EXPECT_EQ(m.field("spr_city"), app::pad("Hamburg", 20));
+    EXPECT_EQ(m.field("spr_city"), util::pad_right("Hamburg", 20));
     EXPECT_EQ(m.access_letter(0), ' ');
     EXPECT_TRUE(m.ex_admin(true));  // the defaults pass the check
     EXPECT_TRUE(in.ui.messages.empty());
@@ -68,13 +69,13 @@ TEST(OptionsModel, WrongProgramDirectoryAsksAtStartAndCancelAsksAgain) {
     ASSERT_TRUE(m.open_stor());  // No to "Quit ?": the window opens on the stored values
     EXPECT_FALSE(m.first_installation());
     ASSERT_EQ(in.ui.messages.size(), 1u);
-    EXPECT_EQ(app::trim(m.field("spr_comp")), "Keep Me");
+    EXPECT_EQ(util::trim(m.field("spr_comp")), "Keep Me");
     EXPECT_EQ(in.init_runs, 0);
 
     m.set_field("spr_comp", "Edited");
     EXPECT_FALSE(m.ex_admin(false));  // CANCEL re-reads and asks again
     EXPECT_EQ(in.ui.messages.size(), 2u);
-    EXPECT_EQ(app::trim(m.field("spr_comp")), "Keep Me");
+    EXPECT_EQ(util::trim(m.field("spr_comp")), "Keep Me");
 
     m.set_field("spr_soft", in.t.str() + "/");
     EXPECT_TRUE(m.ex_admin(true));

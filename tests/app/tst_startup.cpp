@@ -4,6 +4,7 @@
 #include "app/core/paths.h"
 #include "app/core/startup.h"
 #include "temp_dir.h"
+#include "util/text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(StartDirectory, RealDirectories) {
 
     EXPECT_EQ(app::read_start_directory(launch), "");  // no kovran.ini
     t.file("launch/kovran.ini", "; comment\nMainDir = " + full + "\n");
-    const std::string expected = app::paths_fold_case ? app::upper(full) + app::path_separator
+    const std::string expected = app::paths_fold_case ? util::ascii_upper(full) + app::path_separator
                                                       : full + app::path_separator;
     EXPECT_EQ(app::read_start_directory(launch), expected);
     t.file("launch/kovran.ini", "MAINDIR=" + empty + "\n");

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "calc/laytime.h"
 #include "data/access.h"
 #include "data/layouts.h"
@@ -142,7 +142,7 @@ public:
     estimate::CatalogueSource source;
     CountingTables tables;
     estimate::Context ctx;
-    engine::Date today = calc::make_date(2026, 12, 21);
+    engine::Date today = util::make_date(2026, 12, 21);
     std::unique_ptr<estimate::CurrentEstimate> est;
 
 private:

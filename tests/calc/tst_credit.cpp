@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/credit.h"
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "print/table/print_bas.h"
 #include "estimate/estimate_fixture.h"
 
@@ -38,7 +38,7 @@ CreditCalc make(FakeUi& ui, double credit, double percent, double net30) {
     return c;
 }
 
-const engine::Date kToday = calc::make_date(2026, 4, 15);
+const engine::Date kToday = util::make_date(2026, 4, 15);
 
 TEST(Credit, MaxPaymentChargesInterestEveryMonthTheLastIncluded) {
     // 900.00 at 1 % a month, 300.00 net a month: 9.00 of interest leaves 291.00, so
@@ -98,7 +98,7 @@ TEST(Credit, DecemberIsFollowedByJanuaryOfTheNextYear) {
     FakeUi ui;
     auto c = make(ui, 300, 0, 100);
     c.years = 0.25;
-    ASSERT_TRUE(c.calc_credit(calc::make_date(2026, 12, 31)));
+    ASSERT_TRUE(c.calc_credit(util::make_date(2026, 12, 31)));
     ASSERT_EQ(c.rows().size(), 3u);
     EXPECT_EQ(c.row_text(0)[0], "January");
     EXPECT_EQ(c.row_text(0)[1], "2027");
@@ -215,10 +215,10 @@ TEST(Credit, TheVoyageGivesItsEquivalentAndTheScheduleIsPrinted) {
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].id, "C_CUR");
         const auto cols = c.row_text(i);
-        for (int k = 1; k <= 7; ++k) EXPECT_EQ(calc::rtrim(lines[i].col(k)), calc::rtrim(cols[size_t(k - 1)]));
+        for (int k = 1; k <= 7; ++k) EXPECT_EQ(util::rtrim(lines[i].col(k)), util::rtrim(cols[size_t(k - 1)]));
     }
     EXPECT_EQ(lines[0].col(1), "May");
-    EXPECT_EQ(calc::trim(lines[5].col(3)), "150000.00");
+    EXPECT_EQ(util::trim(lines[5].col(3)), "150000.00");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "calc/laytime.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc_fixture.h"
 
 using namespace calc;

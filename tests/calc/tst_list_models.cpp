@@ -61,7 +61,7 @@ protected:
     estimate::Record& voy() { return seat.est->voy; }
     std::vector<std::string> names(util::RowModel& m) {
         std::vector<std::string> out;
-        for (int r = 0; r < m.row_count(); ++r) out.push_back(calc::rtrim(m.cell(r, calc::kColName)));
+        for (int r = 0; r < m.row_count(); ++r) out.push_back(util::rtrim(m.cell(r, calc::kColName)));
         return out;
     }
     Installation inst;
@@ -121,7 +121,7 @@ TEST_F(ListModels, TheRouteListMarksWeekendsAndCaptionsItsColumns) {
     bool red_seen = false;
     for (int r = 0; r < m.row_count(); ++r)
         for (int c : {calc::kColWArr, calc::kColWDep}) {
-            const std::string day = calc::trim(m.cell(r, c));
+            const std::string day = util::trim(m.cell(r, c));
             const bool weekend = day == "Sun" || day == "Sat";
             red_seen = red_seen || weekend;
             EXPECT_EQ(m.mark(r, c) == util::CellMark::red, weekend) << r << " " << day;

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc_fixture.h"

@@ -6,7 +6,8 @@
 #include <map>
 
 #include "calc/lists.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/results.h"
 #include "calc_fixture.h"
 

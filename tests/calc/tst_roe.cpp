@@ -11,7 +11,7 @@ namespace {
 
 using namespace testing_support;
 using calc::get_roe;
-using calc::make_date;
+using util::make_date;
 
 const engine::Date kToday = make_date(2026, 4, 15);
 

@@ -78,11 +78,11 @@ TEST_F(Route, PointsAreRenumberedWithANotice) {
     auto r = route(est());
     ASSERT_EQ(r.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r[size_t(i)].number("num_point"), i + 1);
-    EXPECT_EQ(calc::trim(r[2].text("cport")), "ANTWERP");
+    EXPECT_EQ(util::trim(r[2].text("cport")), "ANTWERP");
     EXPECT_EQ(seat.ui.notices, (std::vector<std::string>{"NUM_POINT   5->  2", "NUM_POINT   7->  3"}));
     EXPECT_EQ(list.selected(), 1);
-    EXPECT_EQ(calc::trim(list.fields().port_name), "SANTOS");
-    EXPECT_EQ(calc::trim(list.rows()[1][calc::kColName]), "SUEZ");
+    EXPECT_EQ(util::trim(list.fields().port_name), "SANTOS");
+    EXPECT_EQ(util::trim(list.rows()[1][calc::kColName]), "SUEZ");
 }
 
 TEST_F(Route, AnEmptyRouteGetsItsFirstPoint) {
@@ -93,7 +93,7 @@ TEST_F(Route, AnEmptyRouteGetsItsFirstPoint) {
     auto r = route(est());
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].number("num_point"), 1);
-    EXPECT_EQ(calc::trim(r[0].text("stat")), "");
+    EXPECT_EQ(util::trim(r[0].text("stat")), "");
     EXPECT_EQ(r[0].text("kod_est"), est().mkod_est);
     EXPECT_EQ(list.selected(), 1);
     EXPECT_TRUE(list.focus_port());
@@ -127,10 +127,10 @@ TEST_F(Route, LayAddWalksTheLaytimeThroughTheWeek) {
     };
     for (const auto& k : cases) {
         EXPECT_EQ(list.lay_add(k.from, k.terms, k.days), k.expect)
-            << k.name << ": " << calc::datetime_text(list.lay_add(k.from, k.terms, k.days));
+            << k.name << ": " << util::datetime_text(list.lay_add(k.from, k.terms, k.days));
     }
     // The start is taken to the nearest whole minute.
-    EXPECT_EQ(list.lay_add(calc::make_datetime(2026, 4, 17, 10, 0, 40), "SHINC", 1), at(2026, 4, 18, 10, 1));
+    EXPECT_EQ(list.lay_add(util::make_datetime(2026, 4, 17, 10, 0, 40), "SHINC", 1), at(2026, 4, 18, 10, 1));
 }
 
 TEST_F(Route, CalendarModeWalksLaytimeAndKeepsAStayWithoutTerms) {
@@ -146,11 +146,11 @@ TEST_F(Route, CalendarModeWalksLaytimeAndKeepsAStayWithoutTerms) {
     ASSERT_EQ(r.size(), 2u);
     // 240 miles at 10 knots from Thursday 10:00.
     EXPECT_EQ(r[0].datetime("arr"), at(2026, 4, 17, 10, 0));
-    EXPECT_EQ(calc::trim(r[0].text("warr")), "Fri");
+    EXPECT_EQ(util::trim(r[0].text("warr")), "Fri");
     EXPECT_DOUBLE_EQ(r[0].number("dssea"), 1);
     // 1.5 days of laytime excepting Saturday 12:00 to Monday 08:00.
     EXPECT_EQ(r[0].datetime("dep"), at(2026, 4, 20, 18, 0));
-    EXPECT_EQ(calc::trim(r[0].text("wdep")), "Mon");
+    EXPECT_EQ(util::trim(r[0].text("wdep")), "Mon");
     EXPECT_DOUBLE_EQ(r[0].number("dsport"), 3.333);
     // 1200 miles laden at 12 knots: 100 hours.
     EXPECT_DOUBLE_EQ(r[1].number("dist"), 1200);
@@ -158,7 +158,7 @@ TEST_F(Route, CalendarModeWalksLaytimeAndKeepsAStayWithoutTerms) {
     EXPECT_DOUBLE_EQ(r[1].number("dssea"), 4.167);
     // No terms: the discharge port keeps its earlier stay of two days.
     EXPECT_EQ(r[1].datetime("dep"), at(2026, 4, 26, 22, 0));
-    EXPECT_EQ(calc::trim(r[1].text("wdep")), "Sun");
+    EXPECT_EQ(util::trim(r[1].text("wdep")), "Sun");
     EXPECT_DOUBLE_EQ(r[1].number("dsport"), 2);
     EXPECT_EQ(results_refreshed, 1);
     EXPECT_EQ(list.rows()[1][calc::kColArr], "24.04.2026 22:00");
@@ -180,10 +180,10 @@ TEST_F(Route, DaysModeMultipliesTheLaytime) {
     auto r = route(est());
     // 2.00 days allowed times 168 / 124: 2.7097 days, stored as 2.710.
     EXPECT_DOUBLE_EQ(r[0].number("dsport"), 2.71);
-    EXPECT_NEAR(calc::days_between(r[0].datetime("arr"), r[0].datetime("dep")), 2 * 168.0 / 124.0, 1e-5);
+    EXPECT_NEAR(util::days_between(r[0].datetime("arr"), r[0].datetime("dep")), 2 * 168.0 / 124.0, 1e-5);
     // Without laytime the entered days in port stay.
     EXPECT_DOUBLE_EQ(r[1].number("dsport"), 1.25);
-    EXPECT_NEAR(calc::days_between(r[1].datetime("arr"), r[1].datetime("dep")), 1.25, 1e-6);
+    EXPECT_NEAR(util::days_between(r[1].datetime("arr"), r[1].datetime("dep")), 1.25, 1e-6);
 }
 
 TEST_F(Route, RecalculatingFromAPointLeavesTheEarlierOnesAlone) {
@@ -253,15 +253,15 @@ TEST_F(Route, DraggingTheThirdRowToTheTopRenumbersAndRecomputesTheLegs) {
     list.move_row(3, 1);
     auto r = route(est());
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(calc::trim(r[0].text("cport")), "LAS PALMAS");
-    EXPECT_EQ(calc::trim(r[1].text("cport")), "SANTOS");
-    EXPECT_EQ(calc::trim(r[2].text("cport")), "ANTWERP");
+    EXPECT_EQ(util::trim(r[0].text("cport")), "LAS PALMAS");
+    EXPECT_EQ(util::trim(r[1].text("cport")), "SANTOS");
+    EXPECT_EQ(util::trim(r[2].text("cport")), "ANTWERP");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r[size_t(i)].number("num_point"), i + 1);
     EXPECT_FALSE(r[1].logical("IsL"));
     EXPECT_TRUE(r[2].logical("IsL"));
-    EXPECT_EQ(calc::trim(list.rows()[0][calc::kColName]), "LAS PALMAS");
+    EXPECT_EQ(util::trim(list.rows()[0][calc::kColName]), "LAS PALMAS");
     EXPECT_EQ(list.selected(), 1);
-    EXPECT_EQ(calc::trim(list.fields().port_name), "LAS PALMAS");
+    EXPECT_EQ(util::trim(list.fields().port_name), "LAS PALMAS");
     EXPECT_EQ(cargo_told, 1);
 }
 

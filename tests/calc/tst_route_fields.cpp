@@ -167,7 +167,7 @@ TEST_F(RouteFields, DaysModeFieldsFillEachOther) {
 
 TEST_F(RouteFields, PortExpensesCurrencyAndPort) {
     set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L"}, {.mport = B, .cport = "ANTWERP", .stat = "T"}});
-    inst.add_rate("EUR", calc::make_date(2026, 4, 15), 1.08);
+    inst.add_rate("EUR", util::make_date(2026, 4, 15), 1.08);
     int cargo_told = 0;
     list_route list(est());
     list.cargo_refresh = [&] { ++cargo_told; };
@@ -192,7 +192,7 @@ TEST_F(RouteFields, PortExpensesCurrencyAndPort) {
     // A new port on a load port tells the Cargo window; on an other call it does not.
     list.set_port(S, "ROTTERDAM");
     EXPECT_EQ(route(est())[1].text("mport"), S);
-    EXPECT_EQ(calc::trim(route(est())[1].text("cport")), "ROTTERDAM");
+    EXPECT_EQ(util::trim(route(est())[1].text("cport")), "ROTTERDAM");
     EXPECT_EQ(cargo_told, 3);
     list.select(1);
     list.set_port(S, "ROTTERDAM");
@@ -211,7 +211,7 @@ TEST_F(RouteFields, AddPortAndDelete) {
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[2].number("num_point"), 3);
     EXPECT_EQ(r[2].text("kod_est"), est().mkod_est);
-    EXPECT_EQ(calc::trim(r[2].text("stat")), "");
+    EXPECT_EQ(util::trim(r[2].text("stat")), "");
 
     // The Cargo window finds its ports by their numbers: when it is told, the points after
     // the deleted one must already carry their new numbers, or its rows would edit the
@@ -230,7 +230,7 @@ TEST_F(RouteFields, AddPortAndDelete) {
     EXPECT_EQ(seat.ui.messages.back().title, "Brinmoor ** Delete **");
     r = route(est());
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(calc::trim(r[0].text("cport")), "ANTWERP");
+    EXPECT_EQ(util::trim(r[0].text("cport")), "ANTWERP");
     EXPECT_EQ(r[0].number("num_point"), 1);
     EXPECT_EQ(r[1].number("num_point"), 2);
     EXPECT_EQ(list.rows().size(), 2u);

@@ -5,7 +5,8 @@
 
 #include <sstream>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/tch_frt.h"
 #include "calc_fixture.h"
 

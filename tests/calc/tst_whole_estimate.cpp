@@ -33,7 +33,8 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "print/table/print_bas.h"
 #include "calc/results.h"
 #include "calc/route.h"

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/access.h"
 #include "data/layouts.h"
 #include "engine/table.h"
@@ -115,7 +116,7 @@ private:
 // A seat: the access layer, the scripted person and the current estimate.
 class Seat {
 public:
-    explicit Seat(Installation& inst, engine::Date today = calc::make_date(2026, 4, 15))
+    explicit Seat(Installation& inst, engine::Date today = util::make_date(2026, 4, 15))
         : access(ws, ui, inst.data_dir.string()), source(access) {
         ctx.settings.dir_tmp = inst.tmp_dir.string();
         ctx.settings.spr_cur = "USD";

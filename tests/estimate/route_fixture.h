@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "estimate/current_estimate.h"
 #include "estimate/estimate_fixture.h"
 
@@ -40,9 +41,9 @@ inline void set_route(estimate::CurrentEstimate& est, const std::vector<P>& poin
                                {"stat", engine::Value(p.stat)},
                                {"dist", engine::Value(p.dist)},
                                {"arr", engine::Value(p.arr)},
-                               {"warr", engine::Value(calc::weekday_text(p.arr))},
+                               {"warr", engine::Value(util::weekday_text(p.arr))},
                                {"dep", engine::Value(p.dep)},
-                               {"wdep", engine::Value(calc::weekday_text(p.dep))},
+                               {"wdep", engine::Value(util::weekday_text(p.dep))},
                                {"dsport", engine::Value(p.dsport)},
                                {"qty", engine::Value(p.qty)},
                                {"unit", engine::Value(p.unit)},
@@ -61,6 +62,6 @@ inline std::vector<estimate::Record> route(estimate::CurrentEstimate& est) {
     return out;
 }
 
-inline engine::DateTime at(int y, int m, int d, int hh, int mm) { return calc::make_datetime(y, m, d, hh, mm); }
+inline engine::DateTime at(int y, int m, int d, int hh, int mm) { return util::make_datetime(y, m, d, hh, mm); }
 
 }  // namespace testing_support

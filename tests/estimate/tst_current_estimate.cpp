@@ -44,15 +44,15 @@ TEST(CurrentEstimate, AFreshStartHoldsOneLoadPortAndOneEmptyCargo) {
         auto points = rows(est.tmp_est());
         ASSERT_EQ(points.size(), 1u);
         EXPECT_EQ(points[0].number("num_point"), 1);
-        EXPECT_EQ(calc::trim(points[0].text("stat")), "L");
-        EXPECT_EQ(calc::trim(points[0].text("mport")), "");
+        EXPECT_EQ(util::trim(points[0].text("stat")), "L");
+        EXPECT_EQ(util::trim(points[0].text("mport")), "");
         auto cargoes = rows(est.tmp_cargo());
         ASSERT_EQ(cargoes.size(), 1u);
         EXPECT_EQ(cargoes[0].number("num_point"), 1);
-        EXPECT_EQ(calc::trim(cargoes[0].text("ccarg")), "");
+        EXPECT_EQ(util::trim(cargoes[0].text("ccarg")), "");
 
         EXPECT_EQ(est.voy.text("z_cal_ds"), days_mode ? "D" : "C");
-        EXPECT_EQ(calc::trim(est.voy.text("z_vessel")), "");
+        EXPECT_EQ(util::trim(est.voy.text("z_vessel")), "");
         EXPECT_EQ(est.voy.number("z_sl1"), 0);
         EXPECT_TRUE(est.voy.datetime("z_start").empty());
         EXPECT_TRUE(est.voy.has("extraseads"));
@@ -94,7 +94,7 @@ TEST(CurrentEstimate, NewFromALongerRouteAsksAndNoKeepsEverything) {
     seat.ui.answers = {data::Answer::yes};
     EXPECT_TRUE(est.new_voy(true));
     EXPECT_EQ(rows(est.tmp_est()).size(), 1u);
-    EXPECT_EQ(calc::trim(est.voy.text("z_vessel")), "");
+    EXPECT_EQ(util::trim(est.voy.text("z_vessel")), "");
     EXPECT_EQ(est.mkod_est, "");
     EXPECT_EQ(est.mname_est, "NEW VOYAGE");
     EXPECT_EQ(est.caption(), "Kovran  <<NEW VOYAGE>>");
@@ -115,7 +115,7 @@ TEST(CurrentEstimate, ARouteOfOnePointIsClearedWithoutAQuestion) {
     EXPECT_TRUE(seat.ui.messages.empty());
     auto cargoes = rows(cargo);
     ASSERT_EQ(cargoes.size(), 1u);
-    EXPECT_EQ(calc::trim(cargoes[0].text("ccarg")), "");
+    EXPECT_EQ(util::trim(cargoes[0].text("ccarg")), "");
     EXPECT_EQ(cargoes[0].number("cqty"), 0);
 }
 
@@ -180,7 +180,7 @@ TEST(CurrentEstimate, TwoSeatsStartingInTheSameHundredthKeepTheirOwnTables) {
     // The first seat's route is untouched by the second seat's start.
     auto points = rows(first.est->tmp_est());
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(calc::trim(points[1].text("cport")), "ANTWERP");
+    EXPECT_EQ(util::trim(points[1].text("cport")), "ANTWERP");
     EXPECT_EQ(rows(second.est->tmp_est()).size(), 1u);
 }
 
@@ -249,7 +249,7 @@ TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
     EXPECT_TRUE(stored[0].has("extraseads"));
     EXPECT_EQ(stored[0].number("extraseads"), 0);
     EXPECT_EQ(stored[0].number("dem"), 1500);
-    EXPECT_EQ(calc::trim(stored[0].text("name_est")), "OLD ONE");
+    EXPECT_EQ(util::trim(stored[0].text("name_est")), "OLD ONE");
 }
 
 TEST(Record, CopiesFieldByFieldByName) {
@@ -312,7 +312,7 @@ TEST(CurrentEstimateSeats, OtherSeat) {
     ASSERT_TRUE(wait_for_file(root / "go"));
     auto points = rows(seat.est->tmp_est());
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(calc::trim(points[1].text("cport")), "ANTWERP");
+    EXPECT_EQ(util::trim(points[1].text("cport")), "ANTWERP");
 }
 
 #ifndef _WIN32

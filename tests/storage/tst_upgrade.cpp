@@ -38,7 +38,7 @@ std::vector<FieldDef> old_layout(const std::string& logical, const std::vector<F
     const auto entry = data::catalogue_entry(logical);
     for (auto f : entry->fields) {
         for (const auto& c : changes)
-            if (estimate::same_field_name(c.name, f.name)) f = c;
+            if (util::same_name(c.name, f.name)) f = c;
         if (f.length > 0) out.push_back(f);
     }
     return out;

@@ -5,6 +5,7 @@
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
 #include "data/interaction.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -54,8 +55,8 @@ bool AdminModel::open_get(const std::function<bool(int)>& ask_password) {
 void AdminModel::pad_directories() {
     // Filled to 40 characters, but never cut: a path of this platform may well be longer.
     for (const char* d : directories) {
-        const std::string dir = trim(settings_.text(d));
-        settings_.set_text(d, pad(dir, std::max(directory_width, dir.size())));
+        const std::string dir = util::trim(settings_.text(d));
+        settings_.set_text(d, util::pad_right(dir, std::max(directory_width, dir.size())));
     }
 }
 
@@ -63,11 +64,11 @@ std::string AdminModel::field(const std::string& setting) const { return setting
 
 void AdminModel::set_field(const std::string& setting, const std::string& value) {
     std::string v = value;
-    if (setting == "spr_rek") v = upper(v.substr(0, 4));
-    else if (setting == "spr_cur") v = upper(v.substr(0, 3));
+    if (setting == "spr_rek") v = util::ascii_upper(v.substr(0, 4));
+    else if (setting == "spr_cur") v = util::ascii_upper(v.substr(0, 3));
     else if (setting == "spr_comp") v = v.substr(0, 45);
     else if (setting == "spr_city") v = v.substr(0, 20);
-    else if (is_directory_setting(setting) && paths_fold_case) v = upper(v);
+    else if (is_directory_setting(setting) && paths_fold_case) v = util::ascii_upper(v);
     settings_.set_text(setting, v);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/core/paths.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -90,7 +91,7 @@ MemFile MemFile::parse(const std::string& bytes) {
             value.text = raw;
             break;
         case 'L': {
-            const std::string flag = upper(raw);
+            const std::string flag = util::ascii_upper(raw);
             if (flag != ".T." && flag != ".F.") continue;
             value.text.assign(1, flag == ".T." ? 'T' : 'F');
             break;
@@ -133,18 +134,18 @@ bool MemFile::write(const std::string& path) const {
 
 const MemValue* MemFile::find(const std::string& name) const {
     // Names are matched without regard to case, as the program's variables are.
-    const std::string key = upper(name);
+    const std::string key = util::ascii_upper(name);
     for (const auto& [n, v] : values_)
-        if (upper(n) == key) return &v;
+        if (util::ascii_upper(n) == key) return &v;
     return nullptr;
 }
 
 bool MemFile::has(const std::string& name) const { return find(name) != nullptr; }
 
 void MemFile::set(const std::string& name, MemValue value) {
-    const std::string key = upper(name);
+    const std::string key = util::ascii_upper(name);
     for (auto& [n, v] : values_) {
-        if (upper(n) == key) {
+        if (util::ascii_upper(n) == key) {
             v = std::move(value);
             return;
         }

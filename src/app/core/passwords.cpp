@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "app/core/paths.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -18,12 +19,12 @@ bool sodium_ready() {
 }  // namespace
 
 std::string normalize_password(const std::string& entry) {
-    return rtrim(upper(entry.substr(0, password_width)));
+    return util::rtrim(util::ascii_upper(entry.substr(0, password_width)));
 }
 
 bool is_password_hash(const std::string& stored) { return stored.rfind(hash_prefix, 0) == 0; }
 
-bool password_is_empty(const std::string& stored) { return trim(stored).empty(); }
+bool password_is_empty(const std::string& stored) { return util::trim(stored).empty(); }
 
 bool password_needed(int level, const std::string& stored) {
     return (level == level_function || level == level_admin || level == level_extension) &&
@@ -48,7 +49,7 @@ bool password_matches(const std::string& stored, const std::string& entry) {
         return crypto_pwhash_str_verify(stored.c_str(), secret.data(), secret.size()) == 0;
     }
     // Plain text from an older settings file: both sides filled to 10 characters.
-    return pad(secret, password_width) == pad(upper(stored), password_width);
+    return util::pad_right(secret, password_width) == util::pad_right(util::ascii_upper(stored), password_width);
 }
 
 std::string password_for_saving(const std::string& stored) {

@@ -16,12 +16,6 @@ inline constexpr char path_separator = '/';
 inline constexpr bool paths_fold_case = false;
 #endif
 
-std::string upper(std::string text);
-std::string trim(const std::string& text);
-std::string rtrim(const std::string& text);
-// Pads with spaces (or cuts) to exactly `width` characters.
-std::string pad(const std::string& text, size_t width);
-
 // `dir` + separator + `name`; no doubled separator when `dir` already ends in one.
 std::string join_path(const std::string& dir, const std::string& name);
 std::string with_trailing_separator(std::string dir);

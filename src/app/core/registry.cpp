@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/paths.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -14,7 +15,7 @@ const std::vector<std::string>& window_slots() {
     return slots;
 }
 
-std::string slot_of(const std::string& window_name) { return "OFORM" + upper(trim(window_name)); }
+std::string slot_of(const std::string& window_name) { return "OFORM" + util::ascii_upper(util::trim(window_name)); }
 
 bool has_slot(const std::string& window_name) {
     const auto& slots = window_slots();

@@ -5,6 +5,7 @@
 #include "app/core/startup.h"
 #include "data/interaction.h"
 #include "data/paths.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -25,7 +26,7 @@ void Settings::set_defaults(const Installation& where) {
     mem_.set_text("spr_back", join_path(soft, "BACK"));
     mem_.set_text("spr_comp", std::string(45, ' '));
     mem_.set_text("spr_rek", "");
-    mem_.set_text("spr_city", pad("Hamburg", 20));
+    mem_.set_text("spr_city", util::pad_right("Hamburg", 20));
     mem_.set_text("spr_cur", "USD");
     mem_.set_text("spr_acct", "000");
     mem_.set_logical("spr_isroefix", false);
@@ -89,22 +90,22 @@ std::string Settings::password_of_level(int lvl) const {
 }
 
 void Settings::tidy() {
-    for (const char* name : text_settings) mem_.set_text(name, trim(text(name)));
+    for (const char* name : text_settings) mem_.set_text(name, util::trim(text(name)));
     for (const char* name : directory_settings) mem_.set_text(name, without_trailing_separator(text(name)));
 }
 
 bool paths_pass(const Settings& settings, const Installation& where) {
-    const std::string soft = trim(settings.text("spr_soft"));
-    const std::string back = trim(settings.text("spr_back"));
+    const std::string soft = util::trim(settings.text("spr_soft"));
+    const std::string back = util::trim(settings.text("spr_back"));
     if (!file_exists(join_path(soft, where.executable_name))) return false;
     // A directory copied from Windows may spell these names in capitals.
-    if (!file_exists(data::resolve_file(trim(settings.text("spr_klas")), "shipfile.dbf"))) return false;
-    if (!file_exists(data::resolve_file(trim(settings.text("spr_pict")), "exit_sm.bmp"))) return false;
+    if (!file_exists(data::resolve_file(util::trim(settings.text("spr_klas")), "shipfile.dbf"))) return false;
+    if (!file_exists(data::resolve_file(util::trim(settings.text("spr_pict")), "exit_sm.bmp"))) return false;
     // An empty backup directory is a prefix of everything, so it fails as well.
     std::string a = soft, b = back;
     if (paths_fold_case) {
-        a = upper(a);
-        b = upper(b);
+        a = util::ascii_upper(a);
+        b = util::ascii_upper(b);
     }
     return a.rfind(b, 0) != 0;
 }
@@ -122,7 +123,7 @@ std::string user_file_name() { return "est_" + comp_name.substr(0, 3) + ".mem"; 
 RunValues init_public(const Settings& settings, const std::string& user_name, const std::string& home,
                       int year) {
     RunValues run;
-    const std::string soft = trim(settings.text("spr_soft"));
+    const std::string soft = util::trim(settings.text("spr_soft"));
 
     std::string home_dir;
     const std::string homedir_txt = join_path(soft, "homedir.txt");

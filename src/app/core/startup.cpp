@@ -1,12 +1,13 @@
 #include "app/core/startup.h"
 
 #include "app/core/paths.h"
+#include "util/text.h"
 
 namespace app {
 
 std::string user_name_from_argument(const std::string& argument) {
     if (argument.empty()) return "KOVRAN";
-    return trim(upper(argument.substr(0, 8)));
+    return util::trim(util::ascii_upper(argument.substr(0, 8)));
 }
 
 std::string start_directory_from_ini(const std::string& ini_text, const StartDirRules& rules) {
@@ -18,11 +19,11 @@ std::string start_directory_from_ini(const std::string& ini_text, const StartDir
         std::string line = ini_text.substr(pos, end - pos);
         pos = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (upper(line).rfind("MAINDIR", 0) != 0) continue;
+        if (util::ascii_upper(line).rfind("MAINDIR", 0) != 0) continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        std::string value = trim(line.substr(eq + 1));
-        if (rules.fold_case) value = upper(value);
+        std::string value = util::trim(line.substr(eq + 1));
+        if (rules.fold_case) value = util::ascii_upper(value);
         if (value.empty()) {
             startdir.clear();
             continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/paths.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -39,8 +40,8 @@ bool UserSettings::store_size(const WindowSize& current) {
 }
 
 std::string report_printer_to_use(const std::string& usr_prn_rep, const std::vector<std::string>& installed) {
-    const std::string name = trim(usr_prn_rep);
-    if (name.empty() || upper(name) == "DEFAULT") return {};
+    const std::string name = util::trim(usr_prn_rep);
+    if (name.empty() || util::ascii_upper(name) == "DEFAULT") return {};
     return std::find(installed.begin(), installed.end(), name) != installed.end() ? name : std::string();
 }
 

@@ -27,6 +27,7 @@
 #include "app/ui/passw.h"
 #include "app/ui/qt_interaction.h"
 #include "data/cp1251.h"
+#include "util/text.h"
 
 namespace app {
 
@@ -228,7 +229,7 @@ void kovran::place_banner() {
     MainArea* area = main_->area();
     area->banner.caption = q(settings_.text("spr_comp"));
     area->banner.visible = true;
-    const QString logo = q(join_path(trim(settings_.text("spr_pict")), "logo.jpg"));
+    const QString logo = q(join_path(util::trim(settings_.text("spr_pict")), "logo.jpg"));
     area->logo.picture = QPixmap(logo);
     if (area->logo.picture.isNull())
         area->logo.picture = main_->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64);
@@ -246,7 +247,7 @@ void kovran::start_estimate() { session().new_voy(false); }
 
 EstimateSession& kovran::session() {
     if (!session_) {
-        const SessionSettings s{trim(settings_.text("spr_klas")), run_.dir_tmp, trim(settings_.text("spr_cur")),
+        const SessionSettings s{util::trim(settings_.text("spr_klas")), run_.dir_tmp, util::trim(settings_.text("spr_cur")),
                                 settings_.logical("spr_isroefix")};
         session_ = setup_.make_session ? setup_.make_session(*ui_, s) : std::make_unique<EstimateSession>(*ui_, s);
         session_->on_caption([this](const std::string& caption) {
@@ -284,7 +285,7 @@ void kovran::end_at_once() {
 
 // ---- window registry ------------------------------------------------------------------
 
-void kovran::register_window(const std::string& name, WindowKind kind) { kinds_[upper(trim(name))] = std::move(kind); }
+void kovran::register_window(const std::string& name, WindowKind kind) { kinds_[util::ascii_upper(util::trim(name))] = std::move(kind); }
 
 std::string kovran::dosinglform(const std::string& name, bool notopen, const std::string& param) {
     return app::dosinglform(*this, name, notopen, param);
@@ -305,7 +306,7 @@ bool kovran::is_live(const std::string& slot_name) {
 }
 
 bool kovran::open(const std::string& name, const std::string& slot_name, const std::string& param, bool keep) {
-    const std::string key = upper(trim(name));
+    const std::string key = util::ascii_upper(util::trim(name));
     if (key == "ADMIN") {
         open_options();
         return true;
@@ -443,7 +444,7 @@ void kovran::open_options() {
 }
 
 void kovran::helpcall() {
-    const std::string help = join_path(join_path(trim(settings_.text("spr_soft")), "HELP"), "kovran.html");
+    const std::string help = join_path(join_path(util::trim(settings_.text("spr_soft")), "HELP"), "kovran.html");
     if (!file_exists(help)) return;
     // Opened by the desktop's browser; the program does not wait for it.
     if (setup_.open_help) setup_.open_help(q(help));
@@ -455,7 +456,7 @@ void kovran::refresh_win(const std::string& what) {
 }
 
 QIcon kovran::picture(const std::string& file, const std::string& disabled_file) const {
-    const std::string dir = trim(settings_.text("spr_pict"));
+    const std::string dir = util::trim(settings_.text("spr_pict"));
     const std::string path = join_path(dir, file);
     QIcon icon;
     if (file_exists(path)) {

@@ -5,14 +5,17 @@
 #include <system_error>
 
 #include "calc/field.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/access.h"
 #include "estimate/current_estimate.h"
 
 namespace print {
 
 using calc::field;
-using calc::rtrim;
+using util::rtrim;
+
+using namespace util;
 
 namespace {
 

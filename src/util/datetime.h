@@ -13,7 +13,7 @@
 
 #include "engine/value.h"
 
-namespace calc {
+namespace util {
 
 using engine::Date;
 using engine::DateTime;
@@ -64,4 +64,4 @@ double minute_of_day(DateTime dt);
 Date today();
 DateTime now();
 
-}  // namespace calc
+}  // namespace util

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 
-using namespace calc;
+using namespace util;
 
 TEST(Calendar, JulianDayNumbersAndParts) {
     EXPECT_EQ(make_date(1970, 1, 1).jdn, 2440588);

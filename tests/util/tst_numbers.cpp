@@ -5,9 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
-using namespace calc;
+using namespace util;
 
 namespace {
 
@@ -136,4 +137,28 @@ TEST(Text, Windows1251CaseAndPadding) {
     EXPECT_TRUE(begins_with("MT/D", "MT"));
     EXPECT_FALSE(begins_with("M", "MT"));
     EXPECT_EQ(replace_all("PORTO ALEGRE PORTO X", "PORTO ", "P."), "P.ALEGRE P.X");
+}
+
+TEST(Text, BlanksAndPadding) {
+    EXPECT_EQ(rtrim("  a  "), "  a");
+    EXPECT_EQ(ltrim("  a  "), "a  ");
+    EXPECT_EQ(trim("      "), "");
+    // A tab or a NUL is text, not a blank: trim leaves it, only rtrim_padding takes NULs.
+    EXPECT_EQ(trim("\ta\t"), "\ta\t");
+    EXPECT_EQ(rtrim(std::string("ab \0\0", 5)), std::string("ab \0\0", 5));
+    EXPECT_EQ(rtrim_padding(std::string("ab \0 \0", 6)), "ab");
+    EXPECT_TRUE(blank(""));
+    EXPECT_TRUE(blank("   "));
+    EXPECT_FALSE(blank(" x "));
+}
+
+TEST(Text, NamesChangeOnlyAsciiLetters) {
+    // "/home/инна" as UTF-8: the Cyrillic bytes stay as they are, where the Windows-1251
+    // case change would turn the second byte of "и" (0xB8, small yo there) into another.
+    const std::string path = "/home/\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xB0/shipfile.dbf";
+    EXPECT_EQ(ascii_upper(path), "/HOME/\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xB0/SHIPFILE.DBF");
+    EXPECT_EQ(ascii_lower("ShipFile.DBF"), "shipfile.dbf");
+    EXPECT_NE(to_upper(path), ascii_upper(path));
+    EXPECT_TRUE(same_name("SHIPFILE.dbf", "shipfile.DBF"));
+    EXPECT_FALSE(same_name("shipfile", "shipfile2"));
 }

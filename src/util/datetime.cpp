@@ -1,13 +1,13 @@
-#include "calc/datetime.h"
+#include "util/datetime.h"
 
 #include <charconv>
 #include <cmath>
 #include <ctime>
 
-#include "calc/numbers.h"
+#include "util/text.h"
 #include "engine/platform.h"
 
-namespace calc {
+namespace util {
 
 namespace {
 
@@ -207,4 +207,4 @@ DateTime now() {
                          local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec);
 }
 
-}  // namespace calc
+}  // namespace util

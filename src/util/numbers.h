@@ -18,9 +18,8 @@
 // asterisks too.
 
 #include <string>
-#include <string_view>
 
-namespace calc {
+namespace util {
 
 // `value` rounded half away from zero to `decimals` decimals (0..15) on its decimal value.
 // A result of zero is always +0.
@@ -41,20 +40,4 @@ std::string fmt_or_blank(double value, int width, int decimals);
 // Two "w.d" texts joined by "/", each blank when its value is 0.
 std::string fmt_pair_or_blank(double a, double b, int width, int decimals);
 
-// --- Text helpers for single-byte Windows-1251 text.
-
-std::string trim(std::string_view text);   // leading and trailing blanks removed
-std::string rtrim(std::string_view text);
-std::string ltrim(std::string_view text);
-// Blank-padded or cut to exactly `width` characters.
-std::string pad_right(std::string_view text, size_t width);
-std::string pad_left(std::string_view text, size_t width);
-// Upper and lower case of Latin and Cyrillic letters in Windows-1251.
-std::string to_upper(std::string_view text);
-std::string to_lower(std::string_view text);
-// The prefix comparison of the program: `text` equals `prefix` when it begins with it.
-bool begins_with(std::string_view text, std::string_view prefix);
-// Every occurrence of `from` replaced by `to`.
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
-
-}  // namespace calc
+}  // namespace util
