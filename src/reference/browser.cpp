@@ -1,6 +1,7 @@
 #include "reference/browser.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/paths.h"
 #include "reference/edit_form.h"
 #include "reference/editors.h"
@@ -35,7 +36,7 @@ bool Browser::open(const std::string& startnm_in, double startnum, bool doselect
     std::string startnm = startnm_in;
     caption_ = spec_->caption;
     if (mode_ == Mode::open) {
-        if (calc::trim(startnm) == "Delete Voyage") {
+        if (util::trim(startnm) == "Delete Voyage") {
             caption_ = "Delete Voyage Description";
             startnm.clear();
         } else {
@@ -56,15 +57,15 @@ bool Browser::open(const std::string& startnm_in, double startnum, bool doselect
         start_empty = startnum == 0;
     }
     doselect_ = doselect && start_empty;
-    if (estimates_mode()) name_box = calc::trim(startnm);
+    if (estimates_mode()) name_box = util::trim(startnm);
     return true;
 }
 
 void Browser::findstart(const std::string& startnm) {
     engine::Table& t = table_->table();
-    const std::string padded = calc::pad_right(startnm, static_cast<size_t>(field_width(t, spec_->fld_name)));
+    const std::string padded = util::pad_right(startnm, static_cast<size_t>(field_width(t, spec_->fld_name)));
     bool found = false;
-    if (!calc::trim(padded).empty()) {
+    if (!util::trim(padded).empty()) {
         if (!t.order().empty()) {
             auto r = t.seek(padded);
             found = r && *r;
@@ -91,14 +92,14 @@ bool Browser::on_record() { return current_ >= 0 && rows_->go_row(current_); }
 std::string Browser::current_code_and_name() {
     if (!on_record()) return "";
     engine::Table& t = table_->table();
-    return calc::pad_right(field_text(t, spec_->fld_code), static_cast<size_t>(field_width(t, spec_->fld_code))) +
-           calc::pad_right(field_text(t, spec_->fld_name), static_cast<size_t>(field_width(t, spec_->fld_name)));
+    return util::pad_right(field_text(t, spec_->fld_code), static_cast<size_t>(field_width(t, spec_->fld_code))) +
+           util::pad_right(field_text(t, spec_->fld_name), static_cast<size_t>(field_width(t, spec_->fld_name)));
 }
 
 void Browser::set_current_row(int row) {
     if (row < 0 || row >= rows_->row_count()) return;
     current_ = row;
-    if (estimates_mode() && on_record()) name_box = calc::rtrim(field_text(table_->table(), spec_->fld_name));
+    if (estimates_mode() && on_record()) name_box = util::rtrim(field_text(table_->table(), spec_->fld_name));
 }
 
 void Browser::moving_key() { find_.clear(); }
@@ -124,7 +125,7 @@ bool Browser::search(const std::string& text) {
         found = r && *r;
     } else {
         for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1))
-            if (calc::begins_with(field_text(t, spec_->fld_name), text)) {
+            if (util::begins_with(field_text(t, spec_->fld_name), text)) {
                 found = true;
                 break;
             }
@@ -138,14 +139,14 @@ bool Browser::search(const std::string& text) {
 }
 
 bool Browser::search_char(char c) {
-    const std::string text = calc::to_upper(calc::trim(find_) + c);
+    const std::string text = util::to_upper(util::trim(find_) + c);
     if (!search(text)) return false;
     find_ = text;
     return true;
 }
 
 bool Browser::search_backspace() {
-    std::string text = calc::trim(find_);
+    std::string text = util::trim(find_);
     if (text.empty()) return false;
     text.pop_back();
     if (text.empty()) {
@@ -212,11 +213,11 @@ void Browser::choose() {
         return;
     }
     if (mode_ == Mode::save) {
-        const std::string typed = calc::trim(name_box);
-        if (on_record() && calc::begins_with(field_text(t, spec_->fld_name), typed)) {
+        const std::string typed = util::trim(name_box);
+        if (on_record() && util::begins_with(field_text(t, spec_->fld_name), typed)) {
             ret_text_ = current_code_and_name();
         } else {
-            ret_text_ = std::string(static_cast<size_t>(field_width(t, spec_->fld_code)), ' ') + calc::rtrim(name_box);
+            ret_text_ = std::string(static_cast<size_t>(field_width(t, spec_->fld_code)), ' ') + util::rtrim(name_box);
         }
         return;
     }

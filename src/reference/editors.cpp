@@ -2,24 +2,25 @@
 
 #include <cmath>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "reference/ref_table.h"
 
 namespace reference {
 
 namespace {
 
-bool filled(const estimate::Record& r, const std::string& field) { return !calc::trim(r.text(field)).empty(); }
+bool filled(const estimate::Record& r, const std::string& field) { return !util::trim(r.text(field)).empty(); }
 
 int weekday_number(const std::string& day) {
     static const std::string days = "SUNMONTUEWEDTHUFRISAT";
-    const std::string d = calc::to_upper(calc::trim(day));
+    const std::string d = util::to_upper(util::trim(day));
     if (d.size() != 3) return 0;
     const auto at = days.find(d);
     return at == std::string::npos || at % 3 != 0 ? 0 : static_cast<int>(at / 3) + 1;
 }
 
-std::string whole(double v) { return calc::fmt_trim(v, 0); }
+std::string whole(double v) { return util::fmt_trim(v, 0); }
 
 }  // namespace
 
@@ -78,11 +79,11 @@ bool editor_allows_save(const BrowserSpec& spec, const estimate::Record& r) {
 }
 
 std::optional<estimate::Record> find_vessel(data::TableAccess& access, const std::string& name) {
-    if (calc::trim(name).empty()) return std::nullopt;
+    if (util::trim(name).empty()) return std::nullopt;
     auto ref = RefTable::open(access, "VESSEL", "SHIPFILE", "SHIPFILE");
     if (!ref) return std::nullopt;
     engine::Table& t = ref->table();
-    auto found = t.seek(calc::pad_right(calc::to_upper(name), static_cast<size_t>(field_width(t, "shipname"))));
+    auto found = t.seek(util::pad_right(util::to_upper(name), static_cast<size_t>(field_width(t, "shipname"))));
     if (!found || !*found) return std::nullopt;
     auto rec = estimate::Record::from_table(t);
     if (!rec) return std::nullopt;
@@ -97,33 +98,33 @@ void take_analog(estimate::Record& record, const estimate::Record& analog) {
 }
 
 std::string country_name(data::TableAccess& access, const std::string& code) {
-    if (calc::trim(code).empty()) return "";
+    if (util::trim(code).empty()) return "";
     auto ref = RefTable::open(access, "KLASVAL", "KLASVAL", "kod_count");
     if (!ref) return "";
-    auto found = ref->table().seek(calc::pad_right(code, 2));
+    auto found = ref->table().seek(util::pad_right(code, 2));
     if (!found || !*found) return "";
     return field_text(ref->table(), "name_count");
 }
 
 std::string vessel_description(const estimate::Record& v, const std::string& flag_country) {
     const std::string nl = "\r\n";
-    auto t = [&](const char* f) { return calc::trim(v.text(f)); };
+    auto t = [&](const char* f) { return util::trim(v.text(f)); };
     std::string out;
     out += std::string(10, ' ') + "M/V " + v.text("shipname") + nl;
-    out += "blt " + t("blt") + ", " + calc::trim(flag_country.substr(0, std::min<size_t>(6, flag_country.size()))) +
+    out += "blt " + t("blt") + ", " + util::trim(flag_country.substr(0, std::min<size_t>(6, flag_country.size()))) +
            " flag" + nl;
     out += t("type") + ", " + whole(v.number("dwt")) + "mts DWT" + nl;
     out += whole(v.number("dwcc")) + "mts DWCC, ";
     if (t("ccgr").size() > 20) out += nl;
     out += t("ccgr") + "' grain capacity" + nl;
     out += whole(v.number("grt")) + "mts GRT, " + whole(v.number("nrt")) + "mts NRT," + nl;
-    out += calc::fmt_trim(v.number("loa"), 2) + "m loa, " + calc::fmt_trim(v.number("beam"), 2) + "m beam" + nl;
-    out += "drft " + calc::fmt_trim(v.number("draft"), 2) + "m, " + t("tanktop") + nl;
+    out += util::fmt_trim(v.number("loa"), 2) + "m loa, " + util::fmt_trim(v.number("beam"), 2) + "m beam" + nl;
+    out += "drft " + util::fmt_trim(v.number("draft"), 2) + "m, " + t("tanktop") + nl;
     out += t("ho") + " holds/" + t("ha") + " hatches" + nl;
     const std::string holdh = v.text("holdh");
     for (size_t i = 0; i < 5 && i * 50 < holdh.size(); ++i) {
         const std::string slice = holdh.substr(i * 50, 50);
-        if (calc::trim(slice).empty()) break;
+        if (util::trim(slice).empty()) break;
         out += slice + nl;
     }
     out += t("gear") + nl;

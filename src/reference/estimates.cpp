@@ -1,6 +1,7 @@
 #include "reference/estimates.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace reference {
 
@@ -11,7 +12,7 @@ std::string EstimatesWindow::pick(const Request& request) {
 }
 
 std::string unsaved_question(const estimate::CurrentEstimate& est) {
-    const std::string name = calc::rtrim(est.mname_est);
+    const std::string name = util::rtrim(est.mname_est);
     return "Save Changes Of Voyage <<" + name.substr(0, std::min<size_t>(20, name.size())) + "..>> ?";
 }
 
@@ -22,7 +23,7 @@ bool open_asking_first(estimate::CurrentEstimate& est, estimate::EstimateStore& 
         case data::Answer::yes:
             // Saved under its code, or under a name asked for when it has none yet; an
             // estimate that was not saved after all is not replaced.
-            if (!store.save_voy(calc::trim(est.mkod_est).empty() ? "SAVE_AS" : "SAVE")) return false;
+            if (!store.save_voy(util::trim(est.mkod_est).empty() ? "SAVE_AS" : "SAVE")) return false;
             break;
         case data::Answer::no: break;
         default: return false;

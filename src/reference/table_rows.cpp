@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace reference {
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kWindowRows = 64;
 
-std::string hours(double h) { return calc::fmt(h, 2, 0); }
+std::string hours(double h) { return util::fmt(h, 2, 0); }
 
 }  // namespace
 
@@ -32,11 +33,11 @@ std::string field_cell(const engine::Table& table, const std::string& field) {
     switch (f->type) {
     case 'C': {
         auto raw = table.get_raw(field);
-        return raw ? calc::rtrim(*raw) : std::string();
+        return raw ? util::rtrim(*raw) : std::string();
     }
     case 'N':
     case 'F':
-    case 'I': return calc::fmt(v->number(), f->length, f->decimals);
+    case 'I': return util::fmt(v->number(), f->length, f->decimals);
     case 'D': return date_cell(v->date());
     case 'T': return date_cell(v->date());
     case 'L': return v->logical() ? "T" : "F";
@@ -67,8 +68,8 @@ std::string TableRows::cell_of_current(int column) const {
             auto v = table_.get(f);
             return v ? v->number() : 0.0;
         };
-        return calc::pad_right(field_cell(table_, "exd_from"), 3) + "(" + hours(num("exh_from")) + ") - " +
-               calc::pad_right(field_cell(table_, "exd_to"), 3) + "(" + hours(num("exh_to")) + ")";
+        return util::pad_right(field_cell(table_, "exd_from"), 3) + "(" + hours(num("exh_from")) + ") - " +
+               util::pad_right(field_cell(table_, "exd_to"), 3) + "(" + hours(num("exh_to")) + ")";
     }
     return field_cell(table_, c.field);
 }

@@ -352,7 +352,7 @@ TEST(Results, OneResultServesEveryConsumer) {
     write_printout(r, **pb);
     std::map<std::string, std::string> tch;
     for (const auto& l : (*pb)->lines())
-        if (l.id == "RES_TCH") tch[calc::trim(l.zag)] = l.text;
+        if (l.id == "RES_TCH") tch[util::trim(l.zag)] = l.text;
     EXPECT_EQ(tch["RUNNING COST"], fmt(v.TxtRun, 12, 2));
     EXPECT_EQ(tch["VOYAGE PROFIT"], fmt(v.TxtDailyNet, 12, 2));
 }

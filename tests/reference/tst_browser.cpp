@@ -201,7 +201,7 @@ TEST_F(BrowserTest, PortExpensesPickTheAmountAndRefuseYearsWithoutData) {
     ASSERT_TRUE(engine::Table::create(inst.path("PEXP2024.dbf"), layout.fields, layout.tags));
     auto b = open("V_NPEXP<SHOW>");
     EXPECT_EQ(b->caption(), "PortExpenses 2026");
-    EXPECT_EQ(calc::trim(b->rows().cell(0, 5)), "12500.50");
+    EXPECT_EQ(util::trim(b->rows().cell(0, 5)), "12500.50");
     EXPECT_EQ(b->rows().align(5), util::Align::right);
     EXPECT_FALSE(b->choose_year(2019));
     EXPECT_EQ(seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice).back(), "No Data For 2019");

@@ -90,7 +90,7 @@ TEST(Vessels, AnAnalogFillsEveryParticularAndTheDescriptionReadsAsWritten) {
     EXPECT_FALSE(reference::find_vessel(seat.access, "NO SUCH SHIP"));
 
     const std::string flag = reference::country_name(seat.access, "NL");
-    EXPECT_EQ(calc::trim(flag), "NETHERLANDS");
+    EXPECT_EQ(util::trim(flag), "NETHERLANDS");
     const std::string text = reference::vessel_description(*analog, flag);
     const std::string expected =
         "          M/V ANNA MARIA          \r\n"

@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "reference/browser_fixture.h"
 #include "reference/estimates.h"
 #include "reference/qt_main.h"
@@ -210,7 +210,7 @@ protected:
                                   [this](const std::string& c) { return seat.access.new_name(c); }};
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (const auto& r : inst.records("estvww.dbf", "name_est")) out.push_back(calc::rtrim(r.text("name_est")));
+        for (const auto& r : inst.records("estvww.dbf", "name_est")) out.push_back(util::rtrim(r.text("name_est")));
         return out;
     }
 };
@@ -240,14 +240,14 @@ TEST_F(Estimates, SaveAsANewNameThenOverwriteAfterYesThenOpenAndDelete) {
     seat.ui.answers = {data::Answer::yes};
     ASSERT_TRUE(store.save_voy("SAVE_AS"));
     EXPECT_EQ(seat.ui.last_message()->text, "Overwrite Voyage <<ANNA MARIA <coal> RO..>> ?");
-    EXPECT_EQ(calc::rtrim(inst.records("estvww.dbf")[0].text("z_vessel")), "CORAL SEA II");
+    EXPECT_EQ(util::rtrim(inst.records("estvww.dbf")[0].text("z_vessel")), "CORAL SEA II");
     EXPECT_EQ(names().size(), 3u);
 
     // Open with changes never saved: asked, and Cancel keeps them.
     seat.est->voy.set("z_vessel", std::string("UNSAVED"));
     seat.ui.answers = {data::Answer::cancel};
     EXPECT_FALSE(reference::open_asking_first(*seat.est, store, seat.ui));
-    EXPECT_EQ(calc::rtrim(seat.est->voy.text("z_vessel")), "UNSAVED");
+    EXPECT_EQ(util::rtrim(seat.est->voy.text("z_vessel")), "UNSAVED");
     EXPECT_EQ(seat.ui.last_message()->buttons, data::Buttons::yes_no_cancel);
     // No drops them and opens the picked one.
     seat.ui.answers = {data::Answer::no};
@@ -257,7 +257,7 @@ TEST_F(Estimates, SaveAsANewNameThenOverwriteAfterYesThenOpenAndDelete) {
     });
     ASSERT_TRUE(reference::open_asking_first(*seat.est, store, seat.ui));
     EXPECT_EQ(seat.est->mkod_est, "E002");
-    EXPECT_EQ(calc::rtrim(seat.est->mname_est), "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
+    EXPECT_EQ(util::rtrim(seat.est->mname_est), "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
     EXPECT_FALSE(seat.est->has_changes());
 
     // Delete: the window in its delete caption, the question, and the estimate is gone.

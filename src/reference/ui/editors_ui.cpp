@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "reference/editors.h"
 #include "reference/table_rows.h"
 #include "reference/ui/controls.h"
@@ -103,7 +104,7 @@ txt* EditorPanel::number_box(const std::string& field, const QString& name, bool
     if (!first_) first_ = box;
     refreshers_.push_back([this, box, field, w, d] {
         const double v = record().number(field);
-        box->set_value(v == 0 ? std::string() : calc::trim(calc::fmt(v, w, d)));
+        box->set_value(v == 0 ? std::string() : util::trim(util::fmt(v, w, d)));
     });
     connect(box, &txt::edited, this, [this, box, field, recheck] {
         bool ok = false;
@@ -265,7 +266,7 @@ public:
 
 private:
     void show_state() {
-        const bool period = !calc::trim(record().text("exd_from")).empty();
+        const bool period = !util::trim(record().text("exd_from")).empty();
         for (QWidget* w : {static_cast<QWidget*>(hfrom_), static_cast<QWidget*>(to_), static_cast<QWidget*>(hto_)})
             w->setEnabled(period);
         problem_->setText(QString::fromStdString(reference::terms_problem(record())));
@@ -422,7 +423,7 @@ public:
         port->model().var_code = {[this] { return engine::Value(mPort); },
                                   [this](const engine::Value& v) { mPort = v.text(); }};
         port->model().after_store = [this](reference::RefCall& f) {
-            record().set("d_port", calc::rtrim(f.text));
+            record().set("d_port", util::rtrim(f.text));
             changed(true);
         };
         caption("PORT", port, 0);
@@ -436,7 +437,7 @@ public:
         cargo->model().var_code = {[this] { return engine::Value(mCargo); },
                                    [this](const engine::Value& v) { mCargo = v.text(); }};
         cargo->model().after_store = [this](reference::RefCall& f) {
-            record().set("d_cargo", calc::rtrim(f.text));
+            record().set("d_cargo", util::rtrim(f.text));
             changed(true);
         };
         caption("Cargo", cargo, 2);

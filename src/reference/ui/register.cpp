@@ -5,7 +5,8 @@
 
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "reference/estimates.h"
 #include "reference/ui/ref_call.h"
 #include "reference/ui/ref_list_window.h"
@@ -17,7 +18,7 @@ namespace {
 
 reference::BrowserSettings settings_of(app::kovran& app) {
     reference::BrowserSettings s;
-    s.spr_cur = calc::trim(app.settings().text("spr_cur"));
+    s.spr_cur = util::trim(app.settings().text("spr_cur"));
     try {
         s.cur_year = std::stoi(app.run_values().cur_year);
     } catch (...) {

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/row_table_model.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/layouts.h"
 #include "reference/ui/controls.h"
 #include "reference/ui/editors_ui.h"
