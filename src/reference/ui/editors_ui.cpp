@@ -21,13 +21,13 @@ namespace {
 
 int width_of(const estimate::Record& r, const std::string& field) {
     for (const auto& f : r.fields())
-        if (estimate::same_field_name(f.name, field)) return f.length;
+        if (util::same_name(f.name, field)) return f.length;
     return 10;
 }
 
 int decimals_of(const estimate::Record& r, const std::string& field) {
     for (const auto& f : r.fields())
-        if (estimate::same_field_name(f.name, field)) return f.decimals;
+        if (util::same_name(f.name, field)) return f.decimals;
     return 0;
 }
 
