@@ -144,7 +144,8 @@ Result<Header> read_header(File& file, const std::string& path) {
     if (!n) return n.status();
     if (*n < kPageSize) return bad("shorter than its header page");
     if (std::memcmp(&b[kHdrMagic], kMagic, sizeof kMagic) != 0) return bad("not an index file of this program");
-    if (get_u32(&b[kHdrVersion]) != kFormatVersion) return bad("unknown format version");
+    const uint32_t version = get_u32(&b[kHdrVersion]);
+    if (version != kFormatVersion && version != kFormatVersionUncounted) return bad("unknown format version");
     if (get_u32(&b[kHdrPageSize]) != kPageSize) return bad("unknown page size");
     if (get_u64(&b[kChecksumAt]) != directory_checksum(b.data())) return bad("tag directory checksum");
     Header h;
@@ -162,8 +163,9 @@ Result<Header> read_header(File& file, const std::string& path) {
         if (t.key_len < 1 || t.key_len > 240) return bad("key length of tag " + t.name);
         h.tags.push_back(std::move(t));
     }
-    if (get_u64(&b[kStateChecksum]) != state_checksum(b.data())) {
-        // A torn state: the trees cannot be trusted, the directory can.
+    if (get_u64(&b[kStateChecksum]) != state_checksum(b.data()) || version != kFormatVersion) {
+        // A torn state, or trees of the earlier format without counts: the trees cannot be
+        // trusted, the directory can.
         h.dirty = true;
         return h;
     }
@@ -184,7 +186,7 @@ Status read_state(File& file, Header& h, const std::string& path) {
     // state_checksum() reads the bytes kStateAt..kStateChecksum only.
     uint8_t page[kStateChecksum];
     std::memcpy(page, b, kStateChecksum);
-    if (get_u64(&b[kStateChecksum]) != state_checksum(page)) {
+    if (get_u64(&b[kStateChecksum]) != state_checksum(page) || get_u32(&b[kHdrVersion]) != kFormatVersion) {
         h.dirty = true;
         return Status::ok();
     }
@@ -238,8 +240,24 @@ Status Tree::corrupt(const std::string& why) const {
 }
 
 size_t Tree::capacity(uint8_t type) const {
-    const size_t esz = type == kLeaf ? entry_len_ : entry_len_ + 4;
+    const size_t esz = type == kLeaf ? entry_len_ : inner_size();
     return (kChecksumAt - kPgEntries) / esz;
+}
+
+uint32_t Tree::child_of(const PageBuf& p, size_t slot) const {
+    return get_u32(&p[kPgEntries + slot * inner_size() + entry_len_ + kInnerChild]);
+}
+
+uint32_t Tree::count_of(const PageBuf& p, size_t slot) const {
+    return get_u32(&p[kPgEntries + slot * inner_size() + entry_len_ + kInnerCount]);
+}
+
+uint32_t Tree::page_total(const PageBuf& p) const {
+    const size_t n = get_u16(&p[kPgCount]);
+    if (p[kPgType] == kLeaf) return uint32_t(n);
+    uint32_t total = 0;
+    for (size_t i = 0; i < n; ++i) total += count_of(p, i);
+    return total;
 }
 
 Status Tree::read_page(uint32_t no, PageBuf& b, uint8_t want_type) {
@@ -265,7 +283,7 @@ Status Tree::write_page(uint32_t no, PageBuf& b) {
 
 int Tree::child_slot(const PageBuf& p, const std::string& probe, bool strict) const {
     // The last separator <= probe (< probe when strict); slot 0 when there is none.
-    const size_t esz = entry_len_ + 4;
+    const size_t esz = inner_size();
     int lo = 0, hi = int(get_u16(&p[kPgCount]));
     const auto* pr = reinterpret_cast<const uint8_t*>(probe.data());
     while (lo < hi) {
@@ -288,7 +306,7 @@ Status Tree::descend(const std::string& probe, bool strict, PageBuf& leaf, uint3
         }
         const int slot = child_slot(leaf, probe, strict);
         if (path) path->push_back({no, slot});
-        no = get_u32(&leaf[kPgEntries + size_t(slot) * (entry_len_ + 4) + entry_len_]);
+        no = child_of(leaf, size_t(slot));
     }
     return corrupt("the tree is too deep");
 }
@@ -335,6 +353,50 @@ size_t Tree::leaf_lower_bound(const PageBuf& leaf, const uint8_t* probe, size_t 
     return lo;
 }
 
+Result<uint32_t> Tree::size() {
+    PageBuf p;
+    if (auto s = read_page(header_.tags[tag_].root, p); !s) return s;
+    return page_total(p);
+}
+
+Result<uint32_t> Tree::rank(const std::string& probe) {
+    // The descent of seek_ge, adding up the entries under the children passed on the left:
+    // they all sort below the separator taken, which is <= probe.
+    uint32_t before = 0;
+    uint32_t no = header_.tags[tag_].root;
+    PageBuf p;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (auto s = read_page(no, p); !s) return s;
+        if (p[kPgType] == kLeaf)
+            return before + uint32_t(leaf_lower_bound(p, reinterpret_cast<const uint8_t*>(probe.data()), probe.size()));
+        const int slot = child_slot(p, probe, false);
+        for (int i = 0; i < slot; ++i) before += count_of(p, size_t(i));
+        no = child_of(p, size_t(slot));
+    }
+    return corrupt("the tree is too deep");
+}
+
+Status Tree::at(uint32_t pos, Cursor& c) {
+    uint32_t no = header_.tags[tag_].root;
+    bool within = false;  // a count on the way down said the position is in the tree
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (auto s = read_page(no, c.buf); !s) return s;
+        const size_t n = get_u16(&c.buf[kPgCount]);
+        if (c.buf[kPgType] == kLeaf) {
+            c.page = no;
+            c.valid = pos < n;
+            c.index = int(std::min<size_t>(pos, n));
+            if (!c.valid && within) return corrupt("the entry counts above page " + std::to_string(no) + " are wrong");
+            return Status::ok();
+        }
+        size_t slot = 0;
+        for (; slot + 1 < n && pos >= count_of(c.buf, slot); ++slot) pos -= count_of(c.buf, slot);
+        if (pos < count_of(c.buf, slot)) within = true;
+        no = child_of(c.buf, slot);
+    }
+    return corrupt("the tree is too deep");
+}
+
 Status Tree::seek_ge(const std::string& probe, Cursor& c) {
     if (auto s = descend(probe, false, c.buf, c.page, nullptr); !s) return s;
     c.index = int(leaf_lower_bound(c.buf, reinterpret_cast<const uint8_t*>(probe.data()), probe.size()));
@@ -356,7 +418,7 @@ Status Tree::first(Cursor& c) {
             c.index = 0;
             return skip_empty_forward(c);
         }
-        no = get_u32(&c.buf[kPgEntries + entry_len_]);
+        no = child_of(c.buf, 0);
     }
     return corrupt("the tree is too deep");
 }
@@ -371,7 +433,7 @@ Status Tree::last(Cursor& c) {
             c.index = count - 1;
             return skip_empty_backward(c);
         }
-        no = get_u32(&c.buf[kPgEntries + size_t(count - 1) * (entry_len_ + 4) + entry_len_]);
+        no = child_of(c.buf, size_t(count - 1));
     }
     return corrupt("the tree is too deep");
 }
@@ -403,7 +465,8 @@ Status Tree::insert(const std::string& e) {
         std::memmove(at + entry_len_, at, (count - lo) * entry_len_);
         std::memcpy(at, ep, entry_len_);
         put_u16(&leaf[kPgCount], uint16_t(count + 1));
-        return write_page(leaf_no, leaf);
+        if (auto s = write_page(leaf_no, leaf); !s) return s;
+        return adjust_counts(path, +1);
     }
 
     // Split: the lower half stays, the upper half goes to a new page on the right.
@@ -442,19 +505,39 @@ Status Tree::insert(const std::string& e) {
         root[kPgType] = kInternal;
         root[kPgTag] = uint8_t(tag_);
         put_u16(&root[kPgCount], 2);
+        const size_t esz = inner_size();
         std::memcpy(&root[kPgEntries], left_first.data(), entry_len_);
-        put_u32(&root[kPgEntries + entry_len_], leaf_no);
-        std::memcpy(&root[kPgEntries + entry_len_ + 4], sep.data(), entry_len_);
-        put_u32(&root[kPgEntries + 2 * entry_len_ + 4], right_no);
+        put_u32(&root[kPgEntries + entry_len_ + kInnerChild], leaf_no);
+        put_u32(&root[kPgEntries + entry_len_ + kInnerCount], uint32_t(left_n));
+        std::memcpy(&root[kPgEntries + esz], sep.data(), entry_len_);
+        put_u32(&root[kPgEntries + esz + entry_len_ + kInnerChild], right_no);
+        put_u32(&root[kPgEntries + esz + entry_len_ + kInnerCount], uint32_t(right_n));
         if (auto s = write_page(root_no, root); !s) return s;
         header_.tags[tag_].root = root_no;
         return Status::ok();
     }
-    return insert_into_parent(path, sep, right_no);
+    return insert_into_parent(path, sep, right_no, uint32_t(left_n), uint32_t(right_n));
 }
 
-Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std::string sep, uint32_t right_no) {
-    const size_t esz = entry_len_ + 4;
+Status Tree::adjust_counts(const std::vector<std::pair<uint32_t, int>>& path, int delta) {
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        PageBuf p;
+        if (auto s = read_page(it->first, p, kInternal); !s) return s;
+        uint8_t* at = &p[kPgEntries + size_t(it->second) * inner_size() + entry_len_ + kInnerCount];
+        const uint32_t n = get_u32(at);
+        if (delta < 0 && n < uint32_t(-delta)) return corrupt("the entry count of page " + std::to_string(it->first));
+        put_u32(at, uint32_t(int64_t(n) + delta));
+        if (auto s = write_page(it->first, p); !s) return s;
+    }
+    return Status::ok();
+}
+
+Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std::string sep, uint32_t right_no,
+                                uint32_t left_count, uint32_t right_count) {
+    // The child at `slot` split in two: its count becomes the left half's, and the right
+    // half comes in after it with its own. Above a page that takes the new entry without
+    // splitting, every count on the way up grows by the one entry inserted.
+    const size_t esz = inner_size();
     while (!path.empty()) {
         auto [no, slot] = path.back();
         path.pop_back();
@@ -462,15 +545,18 @@ Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std
         if (auto s = read_page(no, p, kInternal); !s) return s;
         const size_t count = get_u16(&p[kPgCount]);
         const size_t at = size_t(slot) + 1;
+        put_u32(&p[kPgEntries + size_t(slot) * esz + entry_len_ + kInnerCount], left_count);
         std::vector<uint8_t> ins(esz);
         std::memcpy(ins.data(), sep.data(), entry_len_);
-        put_u32(ins.data() + entry_len_, right_no);
+        put_u32(ins.data() + entry_len_ + kInnerChild, right_no);
+        put_u32(ins.data() + entry_len_ + kInnerCount, right_count);
         if (count < capacity(kInternal)) {
             uint8_t* a = &p[kPgEntries + at * esz];
             std::memmove(a + esz, a, (count - at) * esz);
             std::memcpy(a, ins.data(), esz);
             put_u16(&p[kPgCount], uint16_t(count + 1));
-            return write_page(no, p);
+            if (auto s = write_page(no, p); !s) return s;
+            return adjust_counts(path, +1);
         }
         std::vector<uint8_t> all((count + 1) * esz);
         std::memcpy(all.data(), &p[kPgEntries], at * esz);
@@ -490,6 +576,8 @@ Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std
         if (auto s = write_page(no, p); !s) return s;
         sep.assign(reinterpret_cast<const char*>(&r[kPgEntries]), entry_len_);
         right_no = new_no;
+        left_count = page_total(p);
+        right_count = page_total(r);
         if (path.empty()) {
             const uint32_t root_no = header_.page_count++;
             PageBuf root{};
@@ -497,9 +585,11 @@ Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std
             root[kPgTag] = uint8_t(tag_);
             put_u16(&root[kPgCount], 2);
             std::memcpy(&root[kPgEntries], all.data(), entry_len_);
-            put_u32(&root[kPgEntries + entry_len_], no);
+            put_u32(&root[kPgEntries + entry_len_ + kInnerChild], no);
+            put_u32(&root[kPgEntries + entry_len_ + kInnerCount], left_count);
             std::memcpy(&root[kPgEntries + esz], sep.data(), entry_len_);
-            put_u32(&root[kPgEntries + esz + entry_len_], right_no);
+            put_u32(&root[kPgEntries + esz + entry_len_ + kInnerChild], right_no);
+            put_u32(&root[kPgEntries + esz + entry_len_ + kInnerCount], right_count);
             if (auto s = write_page(root_no, root); !s) return s;
             header_.tags[tag_].root = root_no;
             return Status::ok();
@@ -510,9 +600,10 @@ Status Tree::insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std
 
 Status Tree::remove(const std::string& e) {
     if (e.size() != entry_len_) return Status::error(Code::invalid, "wrong entry length for " + path_);
+    std::vector<std::pair<uint32_t, int>> path;
     PageBuf leaf;
     uint32_t leaf_no = 0;
-    if (auto s = descend(e, false, leaf, leaf_no, nullptr); !s) return s;
+    if (auto s = descend(e, false, leaf, leaf_no, &path); !s) return s;
     const size_t count = get_u16(&leaf[kPgCount]);
     const auto* ep = reinterpret_cast<const uint8_t*>(e.data());
     const size_t lo = leaf_lower_bound(leaf, ep, entry_len_);
@@ -522,11 +613,12 @@ Status Tree::remove(const std::string& e) {
     std::memmove(at, at + entry_len_, (count - lo - 1) * entry_len_);
     std::memset(&leaf[kPgEntries + (count - 1) * entry_len_], 0, entry_len_);
     put_u16(&leaf[kPgCount], uint16_t(count - 1));
-    return write_page(leaf_no, leaf);
+    if (auto s = write_page(leaf_no, leaf); !s) return s;
+    return adjust_counts(path, -1);
 }
 
 Status Tree::verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::string& last, bool& have_last,
-                         std::vector<uint32_t>& leaves) {
+                         std::vector<uint32_t>& leaves, uint32_t& entries) {
     if (depth >= kMaxDepth) return corrupt("the tree is too deep");
     if (no >= seen.size() || no == 0) return corrupt("page number out of range");
     if (seen[no]) return corrupt("page " + std::to_string(no) + " is reached twice");
@@ -536,6 +628,7 @@ Status Tree::verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::s
     const size_t count = get_u16(&p[kPgCount]);
     if (p[kPgType] == kLeaf) {
         leaves.push_back(no);
+        entries = uint32_t(count);
         for (size_t i = 0; i < count; ++i) {
             std::string e(reinterpret_cast<const char*>(&p[kPgEntries + i * entry_len_]), entry_len_);
             if (have_last && compare(reinterpret_cast<const uint8_t*>(e.data()), e.size(),
@@ -546,9 +639,12 @@ Status Tree::verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::s
         }
         return Status::ok();
     }
+    entries = 0;
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t child = get_u32(&p[kPgEntries + i * (entry_len_ + 4) + entry_len_]);
-        if (auto s = verify_node(child, depth + 1, seen, last, have_last, leaves); !s) return s;
+        uint32_t under = 0;
+        if (auto s = verify_node(child_of(p, i), depth + 1, seen, last, have_last, leaves, under); !s) return s;
+        if (under != count_of(p, i)) return corrupt("wrong entry count in page " + std::to_string(no));
+        entries += under;
     }
     return Status::ok();
 }
@@ -561,7 +657,8 @@ Status Tree::verify() {
     std::string last;
     bool have_last = false;
     std::vector<uint32_t> leaves;
-    if (auto s = verify_node(header_.tags[tag_].root, 0, seen, last, have_last, leaves); !s) return s;
+    uint32_t entries = 0;
+    if (auto s = verify_node(header_.tags[tag_].root, 0, seen, last, have_last, leaves, entries); !s) return s;
     // The sibling links must run through the leaves in the order the tree holds them.
     for (size_t i = 0; i < leaves.size(); ++i) {
         PageBuf p;
@@ -578,7 +675,7 @@ Status build_tree(File& file, Header& header, size_t tag, const std::vector<char
                   const std::string& path) {
     const size_t elen = size_t(header.tags[tag].key_len) + 4;
     const size_t leaf_cap = (kChecksumAt - kPgEntries) / elen;
-    const size_t inner_cap = (kChecksumAt - kPgEntries) / (elen + 4);
+    const size_t inner_cap = (kChecksumAt - kPgEntries) / (elen + kInnerExtra);
     // Pages are written in batches to keep the number of writes small on big tables.
     std::vector<uint8_t> batch;
     uint32_t batch_first = header.page_count;
@@ -600,6 +697,7 @@ Status build_tree(File& file, Header& header, size_t tag, const std::vector<char
     struct Ref {
         std::string first;
         uint32_t page;
+        uint32_t entries;
     };
     std::vector<Ref> level;
     const size_t leaves = n == 0 ? 1 : (n + leaf_cap - 1) / leaf_cap;
@@ -614,7 +712,7 @@ Status build_tree(File& file, Header& header, size_t tag, const std::vector<char
         put_u32(&b[kPgPrev], i > 0 ? first_leaf + uint32_t(i) - 1 : 0);
         if (cnt) std::memcpy(&b[kPgEntries], sorted.data() + from * elen, cnt * elen);
         level.push_back({cnt ? std::string(sorted.data() + from * elen, elen) : std::string(elen, '\0'),
-                         first_leaf + uint32_t(i)});
+                         first_leaf + uint32_t(i), uint32_t(cnt)});
         if (auto s = emit(b); !s) return s;
     }
     while (level.size() > 1) {
@@ -625,11 +723,15 @@ Status build_tree(File& file, Header& header, size_t tag, const std::vector<char
             b[kPgType] = kInternal;
             b[kPgTag] = uint8_t(tag);
             put_u16(&b[kPgCount], uint16_t(cnt));
+            uint32_t entries = 0;
             for (size_t k = 0; k < cnt; ++k) {
-                std::memcpy(&b[kPgEntries + k * (elen + 4)], level[from + k].first.data(), elen);
-                put_u32(&b[kPgEntries + k * (elen + 4) + elen], level[from + k].page);
+                uint8_t* e = &b[kPgEntries + k * (elen + kInnerExtra)];
+                std::memcpy(e, level[from + k].first.data(), elen);
+                put_u32(e + elen + kInnerChild, level[from + k].page);
+                put_u32(e + elen + kInnerCount, level[from + k].entries);
+                entries += level[from + k].entries;
             }
-            up.push_back({level[from].first, header.page_count});
+            up.push_back({level[from].first, header.page_count, entries});
             if (auto s = emit(b); !s) return s;
         }
         level = std::move(up);

@@ -15,7 +15,10 @@ namespace engine::cdx {
 
 inline constexpr uint32_t kPageSize = 4096;
 inline constexpr char kMagic[8] = {'K', 'V', 'R', 'N', 'I', 'D', 'X', '1'};
-inline constexpr uint32_t kFormatVersion = 1;
+// Version 2 keeps a count of entries per child in inner pages; an index of version 1 is
+// rebuilt in place by the first call that finds it.
+inline constexpr uint32_t kFormatVersion = 2;
+inline constexpr uint32_t kFormatVersionUncounted = 1;
 inline constexpr size_t kChecksumAt = kPageSize - 8;  // every page ends with its checksum
 inline constexpr size_t kMaxTags = 15;
 inline constexpr size_t kMaxExprLen = 115;
@@ -61,6 +64,11 @@ inline constexpr size_t kPgCount = 2;  // u16
 inline constexpr size_t kPgNext = 4;   // u32, leaves: right sibling or 0
 inline constexpr size_t kPgPrev = 8;   // u32, leaves: left sibling or 0
 inline constexpr size_t kPgEntries = 16;
+// An inner entry: a leaf-style entry, the child's page number (u32), then the number of
+// leaf entries under that child (u32).
+inline constexpr size_t kInnerChild = 0;  // offsets after the entry bytes
+inline constexpr size_t kInnerCount = 4;
+inline constexpr size_t kInnerExtra = 8;
 
 // What the index knew of the table file when it was last written.
 struct Stamp {
@@ -130,6 +138,14 @@ public:
     // Removing an entry that is not there reports the index as damaged.
     Status remove(const std::string& entry);
 
+    // Number of entries in the tree.
+    Result<uint32_t> size();
+    // Number of entries below `probe` (a key prefix or a whole entry): the position of the
+    // first entry >= probe.
+    Result<uint32_t> rank(const std::string& probe);
+    // The entry at position `pos` (from 0); the cursor is invalid when pos >= size().
+    Status at(uint32_t pos, Cursor& c);
+
     Status seek_ge(const std::string& probe, Cursor& c);  // first entry >= probe
     Status seek_lt(const std::string& probe, Cursor& c);  // last entry < probe
     Status first(Cursor& c);
@@ -152,9 +168,16 @@ private:
                    std::vector<std::pair<uint32_t, int>>* path);
     Status skip_empty_forward(Cursor& c);
     Status skip_empty_backward(Cursor& c);
-    Status insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std::string sep, uint32_t right);
+    Status insert_into_parent(std::vector<std::pair<uint32_t, int>>& path, std::string sep, uint32_t right,
+                              uint32_t left_count, uint32_t right_count);
+    // Adds `delta` to the count of the child taken at every step of `path`.
+    Status adjust_counts(const std::vector<std::pair<uint32_t, int>>& path, int delta);
+    size_t inner_size() const { return entry_len_ + kInnerExtra; }
+    uint32_t child_of(const PageBuf& p, size_t slot) const;
+    uint32_t count_of(const PageBuf& p, size_t slot) const;
+    uint32_t page_total(const PageBuf& p) const;  // entries under a page
     Status verify_node(uint32_t no, int depth, std::vector<bool>& seen, std::string& last, bool& have_last,
-                       std::vector<uint32_t>& leaves);
+                       std::vector<uint32_t>& leaves, uint32_t& entries);
 
     File& file_;
     Header& header_;

@@ -214,6 +214,9 @@ Status Table::Impl::rebuild_index() {
         if (*got < n * rl) return corrupt_table("records cut short");
         for (size_t i = 0; i < n; ++i) {
             const char* r = chunk.data() + i * rl;
+            // A tag holds the live records its filter lets through, so that its entry
+            // counts are the counts every read sees.
+            if (r[0] == dbf::kDeleted) continue;
             for (size_t t = 0; t < tags.size(); ++t) {
                 if (!tags[t].filter.eval(r)) continue;
                 tags[t].key.eval(r, key);
@@ -685,25 +688,23 @@ Result<bool> Table::seek(const Value& v) {
     m.pending_top = false;
     if (v.is_text()) return seek(v.text());
     if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
-    const auto& key = m.tags[size_t(m.order)].key;
-    if (key.type() != expr::KeyType::number)
-        return Status::error(Code::invalid, "tag " + m.order_name + " of " + m.path + " has text keys; seek a text");
-    double d;
-    if (v.is_number()) d = v.number();
-    else if (v.is_datetime()) d = v.datetime().jdn + v.datetime().ms / 86400000.0;
-    else if (v.is_date()) d = v.date().jdn;
-    else return Status::error(Code::invalid, "nothing to seek in " + m.path);
-    const std::string probe = expr::Key::encode_number(d);
-    return with_read(m, [&] { return m.nav_seek(probe, probe.size()); });
+    auto probe = m.number_probe(v);
+    if (!probe) return probe.status();
+    return with_read(m, [&] { return m.nav_seek(*probe, probe->size()); });
 }
 
 Result<uint32_t> Table::count() {
     Impl& m = *impl_;
     return with_read(m, [&]() -> Result<uint32_t> {
+        if (m.order >= 0) {
+            // In a tag's order only the records the tag holds (its filter) count; the tree
+            // counts them.
+            cdx::Tree tree(*m.cdx, m.hdr, size_t(m.order), m.cdx_path);
+            return tree.size();
+        }
         const size_t rl = m.layout.record_len;
         const size_t per_chunk = std::max<size_t>(1, (1u << 20) / rl);
         std::vector<char> chunk(per_chunk * rl);
-        std::vector<bool> live(size_t(m.count) + 1, false);
         uint32_t total = 0;
         for (uint32_t first = 1; first <= m.count; first += uint32_t(per_chunk)) {
             const size_t n = std::min<size_t>(per_chunk, m.count - first + 1);
@@ -711,25 +712,9 @@ Result<uint32_t> Table::count() {
             if (!got) return got.status();
             if (*got < n * rl) return m.corrupt_table("records cut short");
             for (size_t i = 0; i < n; ++i)
-                if (chunk[i * rl] != dbf::kDeleted) {
-                    live[first + i] = true;
-                    ++total;
-                }
+                if (chunk[i * rl] != dbf::kDeleted) ++total;
         }
-        if (m.order < 0) return total;
-        // In a tag's order only the records the tag holds (its filter) count.
-        cdx::Tree tree(*m.cdx, m.hdr, size_t(m.order), m.cdx_path);
-        cdx::Tree::Cursor c;
-        if (auto s = tree.first(c); !s) return s;
-        uint32_t in_tag = 0;
-        while (c.valid) {
-            const uint32_t n = cdx::entry_recno(tree.entry(c));
-            if (n < 1 || n > m.count)
-                return Status::error(Code::corrupt, "index " + m.cdx_path + " is damaged: it names record " + std::to_string(n));
-            if (live[n]) ++in_tag;
-            if (auto s = tree.next(c); !s) return s;
-        }
-        return in_tag;
+        return total;
     });
 }
 

@@ -128,6 +128,31 @@ public:
     Result<bool> seek(const Value& key);
     Result<bool> seek(const char* prefix) { return seek(std::string(prefix)); }
 
+    // --- Grid access: what a list needs to show a big table a screenful at a time.
+    // Positions count from 0 over what the current order shows. In a tag's order that is
+    // the live records the tag holds (its filter applied), found through the tag's entry
+    // counts without reading other records; in record order the live records, found by
+    // reading the record flags up to the position.
+    // Where seek() would land: the position of the first key that begins with `prefix` or
+    // sorts after it (text tags), of the first key >= the value (number tags).
+    Result<uint32_t> key_position(const std::string& prefix);
+    Result<uint32_t> key_position(const Value& key);
+    Result<uint32_t> key_position(const char* prefix) { return key_position(std::string(prefix)); }
+    // The number of keys that begin with `prefix` (text tags).
+    Result<uint32_t> count_prefix(const std::string& prefix);
+    // The current record's position; count() at EOF.
+    Result<uint32_t> position();
+    // Makes the record at `pos` current; past the last one: EOF.
+    Status go_position(uint32_t pos);
+    // A record as a list shows it: its number and every field's value, in field order.
+    struct Row {
+        uint32_t recno = 0;
+        std::vector<Value> values;
+    };
+    // Up to `n` records from position `first` on (fewer at the end); the current record
+    // stays where it is.
+    Result<std::vector<Row>> rows(uint32_t first, uint32_t n);
+
     // --- The current record
     bool deleted() const;
     Result<Value> get(const std::string& field) const;

@@ -108,6 +108,13 @@ struct Table::Impl {
     Status nav_bottom();
     Status nav_skip(int64_t n);
     Result<bool> nav_seek(const std::string& probe, size_t match_len);
+    // The probe of a number tag's key for a value (a number, date or date-time).
+    Result<std::string> number_probe(const Value& v) const;
+    // Record order: the number of live records before record `n`, and the live record at
+    // a position (0 when there is none).
+    Result<uint32_t> live_before(uint32_t n);
+    Result<uint32_t> live_at(uint32_t pos);
+    Status scan_flags(uint32_t last, uint32_t pos, uint32_t& live, uint32_t& found);
 
     Status update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there);
     Status replace_bytes(const std::vector<std::pair<int, std::string>>& changes);

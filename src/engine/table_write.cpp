@@ -68,8 +68,9 @@ Status Table::Impl::update_tags(const std::string& before, const std::string& af
     if (!has_index()) return Status::ok();
     for (size_t t = 0; t < tags.size(); ++t) {
         cdx::Tree tree(*cdx, hdr, t, cdx_path);
-        const bool in_before = was_there && tags[t].filter.eval(before.data());
-        const bool in_after = tags[t].filter.eval(after.data());
+        // Deleted records are in no tag.
+        const bool in_before = was_there && before[0] != dbf::kDeleted && tags[t].filter.eval(before.data());
+        const bool in_after = after[0] != dbf::kDeleted && tags[t].filter.eval(after.data());
         const std::string eb = in_before ? entry_of(t, before, n) : std::string();
         const std::string ea = in_after ? entry_of(t, after, n) : std::string();
         if (in_before && in_after && eb == ea) continue;
@@ -247,13 +248,21 @@ Status Table::Impl::write_flag(char flag) {
     settle();
     if (eof) return Status::error(Code::invalid, "no current record in " + path);
     if (auto s = begin_write(); !s) return s;
-    Status s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len, &flag, 1);
+    std::string before;
+    Status s = read_record(recno, before);
+    if (s) s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len, &flag, 1);
+    // A deleted record leaves every tag, a recalled one comes back.
+    std::string after = before;
+    if (s) {
+        after[0] = flag;
+        s = update_tags(before, after, recno, true);
+    }
     if (!s) {
         abort_write();
         return s;
     }
-    // Deleted records keep their index entries; every read passes over them.
-    rec[0] = flag;
+    rec = after;
+    if (order >= 0) entry = entry_of(size_t(order), rec, recno);
     return end_write();
 }
 
