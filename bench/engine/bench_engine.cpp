@@ -210,4 +210,88 @@ static void BM_BuildTags(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTags)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Grid access on the million records in dist12's order, as a list shows them, with what
+// each call reads. The count: the entries of the tag, from the counts of its root page.
+static void BM_GridCount(benchmark::State& state) {
+    CountingFs fs;
+    OpenOptions o;
+    o.fs = &fs;
+    auto t = Table::open(distport(), o);
+    (*t)->set_order("dist12");
+    uint64_t n = 0;
+    for (auto _ : state) {
+        auto c = (*t)->count();
+        if (!c || *c != kRecords) state.SkipWithError("wrong count");
+        n += c ? *c : 0;
+    }
+    benchmark::DoNotOptimize(n);
+    state.counters["bytes_read_per_call"] = double(fs.bytes_read) / double(state.iterations());
+}
+BENCHMARK(BM_GridCount);
+
+// For comparison: the count in record order, which reads every record's flag (what a
+// count in a tag's order cost before the tree kept counts, plus a walk of the tag).
+static void BM_CountRecordOrder(benchmark::State& state) {
+    auto t = Table::open(distport());
+    uint64_t n = 0;
+    for (auto _ : state) {
+        auto c = (*t)->count();
+        n += c ? *c : 0;
+    }
+    benchmark::DoNotOptimize(n);
+}
+BENCHMARK(BM_CountRecordOrder)->Unit(benchmark::kMillisecond);
+
+// A jump to the middle: the record at position count / 2 made current and read.
+static void BM_GridJumpMiddle(benchmark::State& state) {
+    CountingFs fs;
+    OpenOptions o;
+    o.fs = &fs;
+    auto t = Table::open(distport(), o);
+    (*t)->set_order("dist12");
+    double sum = 0;
+    for (auto _ : state) {
+        if (!(*t)->go_position(kRecords / 2) || (*t)->eof()) state.SkipWithError("no middle");
+        sum += (*t)->get("dist")->number();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["bytes_read_per_call"] = double(fs.bytes_read) / double(state.iterations());
+}
+BENCHMARK(BM_GridJumpMiddle);
+
+// The position of a key (where a seek typed into the grid scrolls to).
+static void BM_GridKeyPosition(benchmark::State& state) {
+    auto t = Table::open(distport());
+    (*t)->set_order("dist12");
+    std::mt19937 rng(23);
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        auto p = (*t)->key_position(random_pair(rng));
+        if (!p) state.SkipWithError("no position");
+        sum += p ? *p : 0;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_GridKeyPosition);
+
+// A screenful: 40 rows from a random position, every field decoded.
+static void BM_GridFetch40(benchmark::State& state) {
+    CountingFs fs;
+    OpenOptions o;
+    o.fs = &fs;
+    auto t = Table::open(distport(), o);
+    (*t)->set_order("dist12");
+    std::mt19937 rng(29);
+    size_t got = 0;
+    for (auto _ : state) {
+        auto rows = (*t)->rows(uint32_t(rng() % (kRecords - 40)), 40);
+        if (!rows || rows->size() != 40) state.SkipWithError("short fetch");
+        got += rows ? rows->size() : 0;
+    }
+    benchmark::DoNotOptimize(got);
+    state.counters["bytes_read_per_call"] = double(fs.bytes_read) / double(state.iterations());
+    state.counters["reads_per_call"] = double(fs.reads) / double(state.iterations());
+}
+BENCHMARK(BM_GridFetch40);
+
 BENCHMARK_MAIN();
