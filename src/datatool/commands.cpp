@@ -109,10 +109,8 @@ engine::Status read_all(engine::Table& t, uint32_t& records) {
     if (!st) return st;
     for (st = t.go_top(); st && !t.eof(); st = t.skip(1)) {
         for (int i = 0; i < static_cast<int>(t.fields().size()); ++i) {
-            auto v = t.get(i);
-            if (!v)
-                return engine::Status::error(v.status().code(), "record " + std::to_string(t.recno()) + ", field " +
-                                                                    t.fields()[i].name + ": " + v.status().message());
+            // A damaged value's message names the file, the record and the field.
+            if (auto v = t.get(i); !v) return v.status();
         }
         ++records;
     }
@@ -186,7 +184,50 @@ int clear_work_files(const std::string& dir, std::ostream& out) {
     return problems;
 }
 
+// How to take back records that a table's file holds after its counted ones, when it
+// holds any.
+std::string recovery(const std::string& path) {
+    engine::OpenOptions look;
+    look.take_back_records = true;
+    look.retry_seconds = tool_wait;
+    auto t = engine::Table::open(path, look);
+    if (!t) return "";
+    auto n = (*t)->records_beyond_count();
+    if (!n || *n == 0) return "";
+    return "; to take them back into the table: kovran-data recover " + fs::path(path).parent_path().string() + " " +
+           fs::path(path).stem().string() + " (then look at them: export)";
+}
+
 }  // namespace
+
+int recover(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::string path = table_path(dir, table, error);
+    if (path.empty()) {
+        err << "kovran-data: " << error << "\n";
+        return kExitFailed;
+    }
+    engine::OpenOptions options;
+    options.mode = engine::OpenMode::exclusive;
+    options.retry_seconds = tool_wait;
+    options.take_back_records = true;
+    const uint32_t before = [&] {
+        engine::OpenOptions look = options;
+        look.mode = engine::OpenMode::shared;
+        auto t = engine::Table::open(path, look);
+        return t ? (*t)->record_count() : 0u;
+    }();
+    auto t = engine::Table::open(path, options);
+    uint32_t records = 0;
+    engine::Status st = t ? read_all(**t, records) : t.status();
+    if (!st) {
+        err << "kovran-data: " << file_name(path) << ": " << describe(st) << "\n";
+        return kExitFailed;
+    }
+    out << "recovered " << file_name(path) << ": " << (*t)->record_count() << " records, "
+        << (*t)->record_count() - before << " taken back\n";
+    return kExitOk;
+}
 
 void set_wait(double seconds) { tool_wait = seconds < 0 ? 0 : seconds; }
 double wait_seconds() { return tool_wait; }
@@ -256,7 +297,7 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         const std::string name = file_name(path);
         auto opened = open_table(path, false);
         if (!opened) {
-            out << verdict(opened.status()) << name << ": " << describe(opened.status()) << "\n";
+            out << verdict(opened.status()) << name << ": " << describe(opened.status()) << recovery(path) << "\n";
             ++problems;
             continue;
         }
@@ -365,8 +406,11 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
         for (const auto& f : t.fields()) {
             auto cell = export_cell(t, f);
             if (!cell) {
-                err << "kovran-data: " << file_name(path) << ", record " << t.recno() << ", field " << f.name << ": "
-                    << cell.status().message() << "\n";
+                if (cell.status().code() == engine::Code::corrupt)  // names the file, the record and the field
+                    err << "kovran-data: " << cell.status().message() << "\n";
+                else
+                    err << "kovran-data: " << file_name(path) << ", record " << t.recno() << ", field " << f.name
+                        << ": " << cell.status().message() << "\n";
                 return kExitFailed;
             }
             row.push_back(*cell);
@@ -484,6 +528,8 @@ std::string usage() {
            "                            and rebuild stale indexes\n"
            "  reindex DIR [TABLE]       rebuild the index of one table or of every table\n"
            "  pack DIR [TABLE]          remove deleted records for good\n"
+           "  recover DIR TABLE         take back the records a damaged table's file holds after\n"
+           "                            those its header counts (check names such tables)\n"
            "  export DIR TABLE          write the table as CSV to standard output\n"
            "  import DIR TABLE FILE     append the CSV rows of FILE (\"-\": standard input);\n"
            "                            a bad row is reported and nothing is written\n" +
@@ -558,6 +604,10 @@ int run(const std::vector<std::string>& all_args, std::istream& in, std::ostream
         if (args.size() != 2 && args.size() != 3) return wrong();
         const std::string table = args.size() == 3 ? args[2] : "";
         return command == "reindex" ? reindex(args[1], table, out, err) : pack(args[1], table, out, err);
+    }
+    if (command == "recover") {
+        if (args.size() != 3) return wrong();
+        return recover(args[1], args[2], out, err);
     }
     if (command == "export") {
         if (args.size() != 3) return wrong();

@@ -31,6 +31,8 @@ InitReport init_data_directory(const std::string& dir, std::ostream& out, std::o
 int check(const std::string& dir, std::ostream& out, std::ostream& err);
 int reindex(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
 int pack(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
+// Takes back into a damaged table the records its file holds after those its header counts.
+int recover(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
 int export_table(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
 // Appends the CSV rows of `in` to the table; every row is read and checked before the
 // first is written, so a bad row leaves the table as it was.

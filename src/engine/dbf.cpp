@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -143,6 +144,20 @@ Result<Layout> parse_header(const uint8_t* data, size_t size, uint64_t file_size
     }
     if (!terminated) return corrupt("the field list has no end mark within the header length");
     if (l.fields.empty()) return corrupt("no fields");
+    if (l.fields.size() > kMaxFields)
+        return corrupt(std::to_string(l.fields.size()) + " fields, more than the " + std::to_string(kMaxFields) + " a table can have");
+    // Where the records begin follows from the field list: right after its end mark (one
+    // 0x00 may follow in dBase III tables), or after the backlink in Visual FoxPro ones. A
+    // header length that says otherwise would shift every field of every record.
+    const size_t end_mark = pos + 1;
+    const bool foxpro = l.version == 0x30 || l.version == 0x31;
+    const bool fits = foxpro ? l.header_len == end_mark + kBacklinkLen
+                             : l.header_len == end_mark || l.header_len == end_mark + 1 ||
+                                   l.header_len == end_mark + kBacklinkLen;
+    if (!fits)
+        return corrupt("header length " + std::to_string(l.header_len) + " does not match its " +
+                       std::to_string(l.fields.size()) + " fields (" +
+                       std::to_string(foxpro ? end_mark + kBacklinkLen : end_mark) + " expected)");
     if (sum != l.record_len)
         return corrupt("record length " + std::to_string(l.record_len) + " does not match the fields (" +
                        std::to_string(sum) + ")");
@@ -154,7 +169,7 @@ Result<Layout> parse_header(const uint8_t* data, size_t size, uint64_t file_size
 
 Result<std::vector<FieldDef>> normalise_fields(const std::vector<FieldDef>& fields, const std::string& path) {
     if (fields.empty()) return Status::error(Code::invalid, "a table needs at least one field: " + path);
-    if (fields.size() > 255) return Status::error(Code::invalid, "too many fields for " + path);
+    if (fields.size() > kMaxFields) return Status::error(Code::invalid, "too many fields for " + path);
     std::vector<FieldDef> out;
     uint32_t sum = 1;
     for (FieldDef f : fields) {
@@ -317,6 +332,87 @@ Value decode(const FieldDef& f, const char* p) {
     }
     default: return Value();
     }
+}
+
+namespace {
+
+// The bytes of a field as a reader can see them: printable ones as they are, others in hex.
+std::string shown(const char* p, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+bool blank_or_nul(char c) { return c == ' ' || c == 0; }
+
+}  // namespace
+
+bool is_number_text(const char* p, size_t n) {
+    size_t b = 0, e = n;
+    while (b < e && blank_or_nul(p[b])) ++b;
+    while (e > b && blank_or_nul(p[e - 1])) --e;
+    if (b == e) return true;  // blank: no value
+    size_t i = b;
+    if (p[i] == '-' || p[i] == '+') ++i;
+    size_t digits = 0;
+    while (i < e && p[i] >= '0' && p[i] <= '9') ++i, ++digits;
+    if (i < e && p[i] == '.') {
+        ++i;
+        while (i < e && p[i] >= '0' && p[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < e && (p[i] == 'e' || p[i] == 'E')) {  // the float form some writers use
+        ++i;
+        if (i < e && (p[i] == '-' || p[i] == '+')) ++i;
+        size_t exp = 0;
+        while (i < e && p[i] >= '0' && p[i] <= '9') ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == e;
+}
+
+Result<Value> decode_checked(const FieldDef& f, const char* p) {
+    auto bad = [&](const std::string& what) {
+        return Status::error(Code::corrupt, "field " + f.name + " holds \"" + shown(p, size_t(f.length)) + "\", which is not " + what);
+    };
+    switch (f.type) {
+    case 'N':
+    case 'F':
+        if (!is_number_text(p, size_t(f.length))) return bad("a number");
+        break;
+    case 'D': {
+        bool empty = true;
+        for (int i = 0; i < 8; ++i)
+            if (!blank_or_nul(p[i]) && p[i] != '0') empty = false;
+        if (empty) return Value(Date{});
+        Value v = decode(f, p);
+        if (v.date().empty()) return bad("a date");
+        int y, m, d;
+        v.date().to_ymd(y, m, d);
+        char again[16];
+        std::snprintf(again, sizeof again, "%04d%02d%02d", y, m, d);
+        if (y < 1 || std::memcmp(again, p, 8) != 0) return bad("a date");  // 20260230 is no 2 March
+        return v;
+    }
+    case 'T': {
+        const auto* u = reinterpret_cast<const uint8_t*>(p);
+        const uint32_t ms = get_u32(u + 4);
+        if (int32_t(get_u32(u)) > 0 && ms >= 86400000u) return bad("a date-time");
+        break;
+    }
+    default:
+        break;
+    }
+    return decode(f, p);
 }
 
 void blank(const FieldDef& f, char* out) {

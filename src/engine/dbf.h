@@ -28,6 +28,8 @@ inline constexpr uint8_t kEndOfFile = 0x1A;
 inline constexpr char kLive = ' ';
 inline constexpr char kDeleted = '*';
 
+inline constexpr size_t kMaxFields = 255;
+
 inline constexpr uint8_t kVersionFoxPro = 0x30;  // what we write
 inline constexpr uint8_t kFlagCompoundIndex = 0x01;
 inline constexpr uint8_t kFlagMemo = 0x02;
@@ -70,6 +72,11 @@ Layout layout_of(const std::vector<FieldDef>& fields, uint8_t codepage);
 void stamp_today(uint8_t* three_bytes);
 
 Value decode(const FieldDef& field, const char* bytes);
+// The same, refusing (Code::corrupt, naming the field) bytes that are no value of the
+// field's type: an N field that holds no number, a date that does not exist.
+Result<Value> decode_checked(const FieldDef& field, const char* bytes);
+// True when the bytes are a number as a numeric field stores it, or blank.
+bool is_number_text(const char* bytes, size_t length);
 // Encodes a value into exactly field.length bytes; refuses what the field cannot hold.
 Status encode(const FieldDef& field, const Value& value, char* out, const std::string& path);
 void blank(const FieldDef& field, char* out);

@@ -71,6 +71,28 @@ Status Table::Impl::refresh_count() {
     return Status::ok();
 }
 
+Result<uint32_t> Table::Impl::records_beyond_count(uint64_t size) {
+    const size_t rl = layout.record_len;
+    const uint64_t end = uint64_t(layout.header_len) + uint64_t(count) * rl;
+    if (size < end + rl) return uint32_t(0);
+    uint64_t tail = size - end;
+    char last = 0;
+    auto got = dbf->read_at(size - 1, &last, 1);
+    if (!got) return got.status();
+    if (*got == 1 && uint8_t(last) == dbf::kEndOfFile) --tail;
+    const uint64_t whole = tail / rl;
+    if (whole == 0) return uint32_t(0);
+    if (whole == 1) {
+        // An append killed between its record and its count leaves a blank record: it was
+        // never part of the table, and the next append writes over it.
+        std::string r(rl, '\0');
+        got = dbf->read_at(end, r.data(), rl);
+        if (!got) return got.status();
+        if (r == blank_record()) return uint32_t(0);
+    }
+    return uint32_t(std::min<uint64_t>(whole, UINT32_MAX));
+}
+
 Result<cdx::Stamp> Table::Impl::stamp_now() {
     auto fi = dbf->info();
     if (!fi) return fi.status();
@@ -326,6 +348,29 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     if (!layout) return layout.status();
     m.layout = std::move(*layout);
     m.count = m.layout.count;
+    // Records after the counted ones are damage (a count written wrong): shown as none,
+    // the next append would write over them. Refused, so that they can be taken back.
+    if (!options.take_back_records) {
+        auto hidden = m.records_beyond_count(file_size);
+        if (!hidden) return hidden.status();
+        if (*hidden) return m.hidden_records(*hidden);
+    } else if (m.exclusive) {
+        auto size = m.dbf->size();
+        if (!size) return size.status();
+        const uint64_t body = *size - m.layout.header_len;
+        const uint64_t n = body / m.layout.record_len;
+        if (n > m.count) {
+            uint8_t h[4];
+            dbf::put_u32(h, uint32_t(n));
+            if (auto s = m.dbf->write_at(dbf::kOffCount, h, 4); !s) return s;
+            if (body % m.layout.record_len == 0) {
+                const char eof_mark = char(dbf::kEndOfFile);
+                if (auto s = m.dbf->write_at(*size, &eof_mark, 1); !s) return s;
+            }
+            m.count = m.layout.count = uint32_t(n);
+            m.open_info.reset();
+        }
+    }
 
     auto [first, other] = index_names(path);
     m.cdx_path = first;
@@ -355,6 +400,15 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
 }
 
 uint32_t Table::record_count() const { return impl_->count; }
+
+Result<uint32_t> Table::records_beyond_count() {
+    Impl& m = *impl_;
+    return with_read(m, [&]() -> Result<uint32_t> {
+        auto size = m.dbf->size();
+        if (!size) return size.status();
+        return m.records_beyond_count(*size);
+    });
+}
 
 Status Table::close() {
     if (!impl_->dbf) return Status::ok();
@@ -400,10 +454,13 @@ Status Table::Impl::read_record(uint32_t n, std::string& out) {
     return Status::ok();
 }
 
-void Table::Impl::set_blank_record() {
-    rec.assign(layout.record_len, ' ');
-    for (size_t i = 0; i < layout.fields.size(); ++i) dbf::blank(layout.fields[i], &rec[layout.offsets[i]]);
+std::string Table::Impl::blank_record() const {
+    std::string r(layout.record_len, ' ');
+    for (size_t i = 0; i < layout.fields.size(); ++i) dbf::blank(layout.fields[i], &r[layout.offsets[i]]);
+    return r;
 }
+
+void Table::Impl::set_blank_record() { rec = blank_record(); }
 
 void Table::Impl::set_eof() {
     eof = true;
@@ -730,7 +787,9 @@ Result<Value> Table::get(int i) const {
     const Impl& m = *impl_;
     if (i < 0 || size_t(i) >= m.layout.fields.size())
         return Status::error(Code::not_found, "no field number " + std::to_string(i) + " in " + m.path);
-    return dbf::decode(m.layout.fields[size_t(i)], m.rec.data() + m.layout.offsets[size_t(i)]);
+    auto v = dbf::decode_checked(m.layout.fields[size_t(i)], m.rec.data() + m.layout.offsets[size_t(i)]);
+    if (!v) return m.damaged_field(v.status());
+    return v;
 }
 
 Result<Value> Table::get(const std::string& name) const {
@@ -744,7 +803,11 @@ Result<std::string> Table::get_raw(const std::string& name) const {
     const Impl& m = *impl_;
     const int i = field_index(name);
     if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
-    return m.rec.substr(m.layout.offsets[size_t(i)], size_t(m.layout.fields[size_t(i)].length));
+    const FieldDef& f = m.layout.fields[size_t(i)];
+    const char* bytes = m.rec.data() + m.layout.offsets[size_t(i)];
+    if ((f.type == 'N' || f.type == 'F') && !dbf::is_number_text(bytes, size_t(f.length)))
+        return m.damaged_field(dbf::decode_checked(f, bytes).status());
+    return std::string(bytes, size_t(f.length));
 }
 
 // ------------------------------------------------------------------ locks

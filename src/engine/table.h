@@ -47,6 +47,11 @@ struct OpenOptions {
     // refusal; 0 reports at once.
     double retry_seconds = 0;
     FileSystem* fs = nullptr;  // nullptr: FileSystem::os()
+    // A table whose file holds whole records after those its header counts is refused as
+    // damaged. With an exclusive open this takes them back into the table instead: the
+    // count is set to every whole record in the file (the index is rebuilt). A shared open
+    // then only looks: records_beyond_count() tells how many there are.
+    bool take_back_records = false;
 };
 
 struct CreateOptions {
@@ -103,6 +108,9 @@ public:
     std::vector<TagDef> tags() const;
     // Records in the file, deleted ones included (the header's count).
     uint32_t record_count() const;
+    // Whole records in the file after the counted ones (a blank one a killed append left
+    // aside): damage, see OpenOptions::take_back_records.
+    Result<uint32_t> records_beyond_count();
     // Live records: what every read sees; in a tag's order, those the tag holds (its
     // filter applies).
     Result<uint32_t> count();

@@ -84,6 +84,13 @@ struct Table::Impl {
     void abort_write();
 
     Status refresh_count();
+    // Whole records in the file after the last one the header counts, the one a killed
+    // append may leave (blank, never counted) aside; `size` is the file's size.
+    Result<uint32_t> records_beyond_count(uint64_t size);
+    Status hidden_records(uint32_t n) const {
+        return corrupt_table("the header counts " + std::to_string(count) + " records, but the file holds " +
+                             std::to_string(n) + " more after them (nothing is written over them)");
+    }
     // The cheap look at the index at every call; true when it matches the table file.
     Result<bool> quick_check();
     Result<cdx::Stamp> stamp_now();
@@ -96,6 +103,7 @@ struct Table::Impl {
     Status compile_tags(const std::vector<cdx::TagInfo>& infos, const dbf::Layout& layout, std::vector<Tag>& out) const;
 
     Status read_record(uint32_t n, std::string& out);
+    std::string blank_record() const;
     void set_blank_record();
     void set_eof();
     Status land(uint32_t n);  // makes record n current (reads it)
@@ -132,6 +140,10 @@ struct Table::Impl {
     }
     Status corrupt_table(const std::string& why) const {
         return Status::error(Code::corrupt, "table " + path + " is damaged: " + why);
+    }
+    // A field of the current record that holds no value of its type.
+    Status damaged_field(const Status& why) const {
+        return corrupt_table("record " + std::to_string(recno) + ", " + why.message());
     }
 };
 

@@ -106,6 +106,15 @@ Status Table::append_blank() {
     }
     // The count as it is now: another seat may have appended since we last looked.
     const uint32_t n = m.count + 1;
+    // Never over a record the count does not name but the file holds.
+    if (auto size = m.dbf->size(); !size || *size >= m.layout.header_len + uint64_t(n) * m.layout.record_len) {
+        auto hidden = size ? m.records_beyond_count(*size) : Result<uint32_t>(size.status());
+        if (!hidden || *hidden) {
+            m.abort_write();
+            release();
+            return hidden ? m.hidden_records(*hidden) : hidden.status();
+        }
+    }
     std::string blank_rec;
     m.set_blank_record();
     blank_rec = m.rec;

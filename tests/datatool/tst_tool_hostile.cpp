@@ -121,3 +121,37 @@ TEST(FrozenSeat, ReadsAndWritesGiveUpWhenTheCallersWaitRunsOut) {
     EXPECT_EQ(after.rc, 0) << after.err;
     EXPECT_NE(after.out.find("ALPHA"), std::string::npos);
 }
+
+TEST(DamagedTables, CheckSaysHowToTakeBackHiddenRecordsAndExportNamesTheBadField) {
+    TempDir dir;
+    ASSERT_EQ(tool({"init", dir.path()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.path(), "ports", "-"}, "kod_port,name_port\nA,ALPHA\nB,BETA\nC,GAMMA\n").rc, 0);
+    std::string b = enginetest::read_bytes(dir.file("ports.dbf"));
+    b[4] = 0;  // the count: 0 of 3
+    enginetest::write_bytes(dir.file("ports.dbf"), b);
+    ToolRun chk = tool({"check", dir.path()});
+    EXPECT_EQ(chk.rc, 1);
+    EXPECT_NE(chk.out.find("DAMAGED  ports.dbf"), std::string::npos) << chk.out;
+    EXPECT_NE(chk.out.find("3 more after them"), std::string::npos) << chk.out;
+    EXPECT_NE(chk.out.find("kovran-data recover " + dir.path().string() + " ports"), std::string::npos) << chk.out;
+    EXPECT_EQ(tool({"import", dir.path(), "ports", "-"}, "kod_port,name_port\nD,DELTA\n").rc, 1);
+    ToolRun rec = tool({"recover", dir.path(), "ports"});
+    EXPECT_EQ(rec.rc, 0) << rec.err;
+    EXPECT_NE(rec.out.find("recovered ports.dbf: 3 records, 3 taken back"), std::string::npos) << rec.out;
+    EXPECT_EQ(tool({"check", dir.path()}).rc, 0);
+    ToolRun exp = tool({"export", dir.path(), "ports"});
+    EXPECT_NE(exp.out.find("GAMMA"), std::string::npos) << exp.out;
+
+    // A number field with bytes that are no number: named, and nothing raw reaches the CSV.
+    ASSERT_EQ(tool({"import", dir.path(), "distport", "-"}, "kodp1,kodp2,distance\nA,B,12\nA,C,13\n").rc, 0);
+    std::string d = enginetest::read_bytes(dir.file("distport.dbf"));
+    const size_t at = d.size() - 1 - 5;  // the last record's distance, N5
+    d.replace(at, 5, std::string("\xFF\x00\xFF\x00\xFF", 5));
+    enginetest::write_bytes(dir.file("distport.dbf"), d);
+    ToolRun bad = tool({"export", dir.path(), "distport"});
+    EXPECT_EQ(bad.rc, 1);
+    EXPECT_NE(bad.err.find("distport.dbf is damaged: record 2, field distance holds"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out.find('\xFF'), std::string::npos);
+    ToolRun chk2 = tool({"check", dir.path()});
+    EXPECT_NE(chk2.out.find("DAMAGED  distport.dbf: table " + dir.file("distport.dbf") + " is damaged: record 2, field distance"), std::string::npos) << chk2.out;
+}
