@@ -173,8 +173,17 @@ double Laytime::PRVD_LDR(double m_qty, std::string_view edg_qty, double qty_ldr,
         days = converted(cyr::M3) / qty_ldr / 24;
     } else if (is({"CF/D"})) {
         days = converted("CF") / qty_ldr;
+    } else if (const size_t slash = rate_unit.find('/'); slash != std::string::npos && slash > 0) {
+        // A rate in another unit of quantity per day or hour ("MT/D" for a quantity in
+        // "LT"): the quantity is put into the rate's unit first; no conversion, no laytime.
+        const std::string per = trim(rate_unit.substr(slash + 1));
+        const double qty = converted(trim(rate_unit.substr(0, slash)));
+        if (qty >= 0 && begins_with(per, "D")) days = qty / qty_ldr;
+        if (qty >= 0 && begins_with(per, "H")) days = qty / qty_ldr / 24;
     }
-    if (days > 0 && days < 1000) return round_to(days, 2);
+    // The limit holds for the days as they are shown: 999.995 rounds to 1000.00, too many.
+    const double shown = round_to(days, 2);
+    if (shown > 0 && shown < 1000) return shown;
     return 0;
 }
 

@@ -175,9 +175,12 @@ void list_route::valid_arr(DateTime arr) {
     if (selected_ == 1) {
         const DateTime start = est_.voy.datetime("z_start");
         if (start.empty()) {
+            // The start is put back by the first leg's sea time; the leg's sea days are the
+            // days that start implies, so the result and the fuel count the leg at once.
             const double sea_h = sb1 != 0 ? f.dist / sb1 : 0;
-            est_.voy.set("z_start", Value(add_minutes(arr, -sea_h * 60)));
-            f.dssea = 0;
+            const DateTime implied = add_minutes(arr, -sea_h * 60);
+            est_.voy.set("z_start", Value(implied));
+            f.dssea = days_between(implied, arr);
         } else {
             f.dssea = days_between(start, arr);
             if (sb1 != 0) f.dist = fit_distance(f.dssea * 24 * sb1);

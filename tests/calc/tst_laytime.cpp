@@ -64,7 +64,13 @@ TEST_F(LaytimeTest, DaysToLoadOrDischarge) {
         {10000, "MT", 2500, "CM/D", 5},       // 10,000 t / 0.8 = 12,500 CM
         {1000, "MT", 2500, "CF/D", 20},       // 1,000 t / 0.02 = 50,000 CF
         {999994, "MT", 1000, "MT/D", 999.99}, // 999.994 days
+        {999995, "MT", 1000, "MT/D", 0},      // 999.995 days show as 1000.00: too many
         {1000000, "MT", 1000, "MT/D", 0},     // 1000 days or more
+        // A rate in another unit: the quantity is put into the rate's unit first.
+        {10000, "LT", 5000, "MT/D", 10000 * 1.016047 / 5000},  // 2.03
+        {10000, "MT", 5000, "LT/D", 10000 / 1.016047 / 5000},  // 1.97
+        {2400, "CM", 100, "LT/H", 2400 * 0.8 / 1.016047 / 100 / 24},
+        {10000, "BU", 5000, "LT/D", 0},       // no conversion, no laytime
         {12350, "MT", 10000, "MT/D", 1.24},   // 1.235: the half goes up
         {12250, "MT", 10000, "MT/D", 1.23},   // 1.225
         // Cyrillic codes, Windows-1251 bytes

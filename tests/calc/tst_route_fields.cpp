@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/results.h"
 #include "calc/route.h"
 #include "data/layouts.h"
 #include "estimate/route_fixture.h"
@@ -78,12 +79,17 @@ TEST_F(RouteFields, TheFirstArrivalSetsTheStartOrTheFirstLeg) {
     list_route list(est());
     list.refresh_list(false);
 
-    // No start: the start is put the leg's sailing time before the arrival.
+    // No start: the start is put the leg's sailing time before the arrival (240 miles at
+    // 10 knots), and the leg's sea days are that day, so the result counts its fuel at once.
     est().voy.set("z_start", Value(engine::DateTime{}));
+    est().voy.set("z_cb1", Value(20.0));
     list.valid_arr(at(2026, 4, 17, 10, 0));
     EXPECT_EQ(est().voy.datetime("z_start"), at(2026, 4, 16, 10, 0));
     auto r = route(est());
-    EXPECT_EQ(r[0].number("dssea"), 0);
+    EXPECT_EQ(r[0].number("dssea"), 1);
+    const calc::VoyageResult result = calc::voyage_result(est(), calc::no_rates(), calc::Pass::route);
+    EXPECT_EQ(result.totals.ballast_days, 1);
+    EXPECT_EQ(result.totals.fuel1_total, 20);
     EXPECT_EQ(r[0].text("warr"), "Fri");
     EXPECT_DOUBLE_EQ(r[0].number("dsport"), 3.333);
     EXPECT_EQ(list.rows()[0][calc::kColDist], "   240");  // six wide when the arrival writes it
