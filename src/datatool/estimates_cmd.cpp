@@ -245,13 +245,15 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             return kExitFailed;
         }
 
-        if (options.recalc) {
-            // As the Route window does: its list is made when it opens (laden legs,
-            // numbering), then "Recalculate Route". The working tables are this run's
-            // own copies, so a distance refused here has changed nothing stored.
+        // As the program does before any result: the Route window's list works out the
+        // laden legs and the numbering (and with --recalc "Recalculate Route" follows).
+        // The working tables are this run's own copies, so nothing stored changes here.
+        // A route without points is left as it is: making the list would add a first one.
+        const bool has_points = !calc::read_points(est).empty();
+        if (has_points) {
             calc::list_route route(est);
             route.refresh_list(false);
-            route.calc_route(1, "S");
+            if (options.recalc) route.calc_route(1, "S");
         }
 
         // The lookup of the windows.
@@ -281,7 +283,9 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
         }
 
         seat.tables.writes = true;
-        if (options.recalc && !store.save_voy("SAVE")) {
+        if (options.recalc && !has_points)
+            err << "kovran-data: \"" << utf8(match->name) << "\" has no route points: nothing to recalculate\n";
+        if (options.recalc && has_points && !store.save_voy("SAVE")) {
             err << "kovran-data: the recalculated route of \"" << utf8(match->name) << "\" could not be stored\n";
             return kExitFailed;
         }

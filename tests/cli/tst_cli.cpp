@@ -350,6 +350,42 @@ TEST_F(StoredEstimates, RecalcStoresTheRouteAsTheRouteWindowWorksItOut) {
     EXPECT_EQ(changed(after, snapshot(data)), std::vector<std::string>{});
 }
 
+// The laden flags are the program's to work out, whatever an import stored: an estimate
+// whose points all say ballast gives the figures of the same route with its flags right.
+// A route without points is left alone, even with --recalc.
+TEST_F(StoredEstimates, LadenFlagsAreWorkedOutAndAnEmptyRouteIsNotFilled) {
+    const char* const kCodeF = R"(\x0F\x0F\x0F\x16)";
+    const char* const kCodeG = R"(\x0F\x0F\x0F\x17)";
+    std::string points = point_rows(kCodeF, kCanal, kSingapore);
+    for (size_t at; (at = points.find(",T\n")) != std::string::npos;) points.replace(at, 3, ",F\n");
+    const std::map<std::string, std::string> more = {
+        {"estvww", kHeaderCols + header_row(kCodeF, "DELTA <all ballast>") + header_row(kCodeG, "ECHO <no route>")},
+        {"estpww", kPointCols + points},
+        {"estcww", "kod_est,num_point,mcarg,ccarg,cqty,cunit,frtcur,frtrat,frtun,grfrt,compct\n" + std::string(kCodeF) +
+                       ",1,WHEA,WHEAT,60000,MT,EUR,42.50,MT,2550000.00,3.75\n"},
+    };
+    for (const auto& [table, csv] : more) {
+        write_file(scratch.file(table + "-more.csv"), csv);
+        ASSERT_EQ(kovran_data({"import", data, table, scratch.file(table + "-more.csv")}, scratch).rc, 0) << table;
+    }
+    ToolRun a = run({"results", "AURORA <wheat> N", "--json"});
+    ASSERT_EQ(a.rc, 0) << a.err;
+    const auto before = snapshot(data);
+    ToolRun d = run({"results", "DELTA", "--json"});
+    ASSERT_EQ(d.rc, 0) << d.err;
+    EXPECT_EQ(figures_of(d.out), figures_of(a.out));
+    // Only the rates are fixed for its first use; the estimate stays as stored.
+    EXPECT_EQ(changed(before, snapshot(data)), (std::vector<std::string>{"curvest.cdx", "curvest.dbf"}));
+
+    const auto stored = snapshot(data);
+    ToolRun e = run({"results", "ECHO", "--recalc"});
+    EXPECT_EQ(e.rc, 0) << e.err;
+    EXPECT_NE(e.err.find("has no route points: nothing to recalculate"), std::string::npos) << e.err;
+    const auto now = snapshot(data);
+    for (const char* table : {"estvww.dbf", "estpww.dbf", "estcww.dbf"}) EXPECT_TRUE(stored.at(table) == now.at(table)) << table;
+    EXPECT_EQ(kovran_data({"export", data, "estpww"}, scratch).out.find(kCodeG), std::string::npos);
+}
+
 // What the program would ask a person for stops the command, names what is missing and
 // leaves every file as it was: not even the EUR rate, a first use, is fixed.
 TEST_F(StoredEstimates, MissingRateOrDistanceStopsAndWritesNothing) {
