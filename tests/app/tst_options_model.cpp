@@ -2,6 +2,8 @@
 // question at start, SAVE and CANCEL, the ACCESS list and how passwords are replaced.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/core/admin_model.h"
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
@@ -135,6 +137,78 @@ TEST(OptionsModel, UnwritableSettingsFileIsReportedAndTheWindowStays) {
     EXPECT_FALSE(m.ex_admin(true));
     ASSERT_EQ(in.ui.messages.size(), 1u);
     EXPECT_EQ(in.ui.messages[0].icon, data::Icon::stop);
+}
+
+// A mistyped program directory at SAVE: No to "Quit ?", the path corrected, SAVE again.
+// The run values come from the corrected directory alone: the temporary directory and the
+// per-user directory of its homedir.txt, and nothing was made under the mistyped one.
+TEST(OptionsModel, RunValuesComeFromTheDirectoryThatPassedTheCheck) {
+    Install in;
+    const std::string home = in.t.dir("users/anna");
+    in.t.file("homedir.txt", in.t.sub("users/{USER}"));
+    bool ready = false;
+    app::RunValues run;
+    AdminModel m(in.settings, in.fil_mem, in.where, in.ui, [&] {
+        if (ready) return;  // once per run, as the application object does it
+        ready = true;
+        run = app::init_public(in.settings, "anna", in.t.dir("platform-home"), 2026);
+    });
+    ASSERT_TRUE(m.open_stor());
+    const std::string mistyped = in.t.sub("kovarn");
+    m.set_field("spr_soft", mistyped);
+    EXPECT_FALSE(m.ex_admin(true));  // the directory question, answered No: the window stays
+    ASSERT_EQ(in.ui.messages.size(), 1u);
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(std::filesystem::exists(mistyped));
+
+    m.set_field("spr_soft", in.t.str());
+    EXPECT_TRUE(m.ex_admin(true));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(run.dir_tmp, in.t.sub("TMP"));
+    EXPECT_TRUE(std::filesystem::exists(in.t.sub("TMP/tmp.txt")));
+    EXPECT_EQ(run.home_dir, home + "/");
+    EXPECT_FALSE(std::filesystem::exists(mistyped));
+}
+
+// Opened from the menu while an estimate runs: a saved change of the data directory or the
+// base currency is said to be used from the next start; other changes say nothing.
+TEST(OptionsModel, SaveSaysWhatIsUsedFromTheNextStart) {
+    struct Case {
+        const char* setting;
+        std::string value;
+        std::string said;  // "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"spr_comp", "Other Company", ""},
+        {"spr_cur", "EUR", app::next_start_currency},
+        {"spr_klas", "DATA2", app::next_start_directory},
+        {"both", "", app::next_start_both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Install in;
+        in.t.file("DATA2/shipfile.dbf");
+        in.settings.set_defaults(in.where);
+        ASSERT_TRUE(in.settings.write(in.fil_mem));
+        auto m = in.model();
+        ASSERT_FALSE(m.open_stor());
+        ASSERT_TRUE(m.open_get([](int) { return true; }));
+        m.set_in_use(in.t.sub("CLASS"), "USD");
+        if (std::string(c.setting) == "both") {
+            m.set_field("spr_cur", "EUR");
+            m.set_field("spr_klas", in.t.sub("DATA2"));
+        } else {
+            m.set_field(c.setting, std::string(c.setting) == "spr_klas" ? in.t.sub(c.value) : c.value);
+        }
+        EXPECT_TRUE(m.ex_admin(true));
+        if (c.said.empty()) {
+            EXPECT_TRUE(in.ui.messages.empty());
+        } else {
+            ASSERT_EQ(in.ui.messages.size(), 1u);
+            EXPECT_EQ(in.ui.messages[0].text, c.said);
+            EXPECT_EQ(in.ui.messages[0].icon, data::Icon::information);
+        }
+    }
 }
 
 }  // namespace

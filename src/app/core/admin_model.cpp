@@ -52,6 +52,22 @@ bool AdminModel::open_get(const std::function<bool(int)>& ask_password) {
     return true;
 }
 
+void AdminModel::set_in_use(std::string spr_klas, std::string spr_cur) {
+    in_use_ = InUse{util::trim(spr_klas), util::trim(spr_cur)};
+}
+
+bool AdminModel::changed_for_next_start() const {
+    return in_use_ && (util::trim(settings_.text("spr_klas")) != in_use_->spr_klas ||
+                       util::trim(settings_.text("spr_cur")) != in_use_->spr_cur);
+}
+
+std::string AdminModel::next_start_notice() const {
+    const bool dir = util::trim(settings_.text("spr_klas")) != in_use_->spr_klas;
+    const bool cur = util::trim(settings_.text("spr_cur")) != in_use_->spr_cur;
+    if (dir && cur) return next_start_both;
+    return dir ? next_start_directory : next_start_currency;
+}
+
 void AdminModel::pad_directories() {
     // Filled to 40 characters, but never cut: a path of this platform may well be longer.
     for (const char* d : directories) {
@@ -144,10 +160,16 @@ bool AdminModel::ex_admin(bool save) {
         pending_.clear();
         if (file_exists(fil_mem_)) settings_.read(fil_mem_);
     }
+    // The run values are worked out from directories that passed the check only: a
+    // mistyped directory must not leave this run's temporary directory under it.
+    if (!ok_path(settings_, where_, ui_)) {
+        pad_directories();
+        return false;
+    }
     init_public_();
-    if (ok_path(settings_, where_, ui_)) return true;
-    pad_directories();
-    return false;
+    if (save && changed_for_next_start())
+        ui_.message(next_start_notice(), data::Buttons::ok, data::Icon::information, "Kovran");
+    return true;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // SAVE / CANCEL (ex_admin). The dialog only shows this model.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace app {
 inline const std::string admin_caption = "Programm & Data Options";
 inline constexpr size_t directory_width = 40;
 
+// The running estimate works on the tables of the data directory and in the base currency
+// it started with; a change saved while it runs is used from the next start, and SAVE says so.
+inline const std::string next_start_directory = "The New Data Directory Is Used From The Next Start";
+inline const std::string next_start_currency = "The New Base Currency Is Used From The Next Start";
+inline const std::string next_start_both = "The New Data Directory And Base Currency Are Used From The Next Start";
+
 class AdminModel {
 public:
     struct AccessRow {
@@ -23,8 +30,8 @@ public:
         std::string setting;  // "spr_p_brinmoor", "spr_p_adm"
     };
 
-    // `init_public` runs at the first pass of the directory check (the caller makes it
-    // run once per run).
+    // `init_public` runs each time the directory check passes, never before (the caller
+    // makes it work the values out once per run).
     AdminModel(Settings& settings, std::string fil_mem, Installation where, data::Interaction& ui,
                std::function<void()> init_public);
 
@@ -58,6 +65,10 @@ public:
 
     // ex_admin: SAVE (true) or CANCEL (false). True when the window is to close.
     bool ex_admin(bool save);
+    // The data directory and base currency the running estimate works with, once it runs;
+    // a SAVE that changes either says that the change is used from the next start.
+    void set_in_use(std::string spr_klas, std::string spr_cur);
+    bool changed_for_next_start() const;
 
 private:
     struct PendingPassword {
@@ -68,6 +79,7 @@ private:
     void restore();
     void pad_directories();
     PendingPassword& pending(int level);
+    std::string next_start_notice() const;
     const PendingPassword* find_pending(int level) const;
 
     Settings& settings_;
@@ -77,6 +89,10 @@ private:
     std::function<void()> init_public_;
     bool first_ = false;
     std::vector<PendingPassword> pending_;
+    struct InUse {
+        std::string spr_klas, spr_cur;
+    };
+    std::optional<InUse> in_use_;
 };
 
 }  // namespace app

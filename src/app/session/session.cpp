@@ -19,7 +19,7 @@ engine::Date today() {
 }  // namespace
 
 EstimateSession::EstimateSession(data::Interaction& ui, const SessionSettings& settings)
-    : ui_(ui), access_(workspace_, ui, settings.spr_klas), source_(access_) {
+    : ui_(ui), settings_(settings), access_(workspace_, ui, settings.spr_klas), source_(access_) {
     context_.settings.dir_tmp = settings.dir_tmp;
     context_.settings.spr_cur = settings.spr_cur;
     context_.settings.spr_isroefix = settings.spr_isroefix;

@@ -41,12 +41,15 @@ public:
     void on_caption(std::function<void(const std::string&)> hook);
 
     estimate::CurrentEstimate& current() { return *current_; }
+    // What the session was made with: it keeps them to its end.
+    const SessionSettings& settings() const { return settings_; }
     data::TableAccess& access() { return access_; }
     estimate::TableSource& tables() { return source_; }
     estimate::Context& context() { return context_; }
 
 private:
     data::Interaction& ui_;
+    SessionSettings settings_;
     engine::Workspace workspace_;
     data::TableAccess access_;
     estimate::CatalogueSource source_;

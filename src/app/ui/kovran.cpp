@@ -439,6 +439,7 @@ void kovran::run(const Command& command) {
 void kovran::open_options() {
     AdminModel model(settings_, fil_mem_, setup_.where, *ui_, [this] { run_init_public(); });
     if (!model.open_get([this](int level) { return ask_password(level); })) return;
+    if (session_) model.set_in_use(session_->settings().spr_klas, session_->settings().spr_cur);
     admin window(model, main_);
     window.exec();
 }
