@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -291,6 +292,10 @@ private slots:
                 QCOMPARE(QApplication::activeModalWidget(), &window);
                 QVERIFY((window.frameGeometry().center() - k->main_window()->frameGeometry().center())
                             .manhattanLength() <= 4);  // centred on the main window
+                // ... which already stands where it is shown, not at the screen's corner.
+                const QRect screen = k->main_window()->screen()->availableGeometry();
+                QVERIFY((k->main_window()->geometry().center() - screen.center()).manhattanLength() <= 4);
+                QVERIFY(screen.contains(window.frameGeometry()));
                 QCOMPARE(k->otoolbar(), nullptr);
                 QVERIFY(!k->close_allowed());
                 QVERIFY(!k->main_window()->close());
@@ -416,6 +421,24 @@ private slots:
         app::UserSettings user(k->run_values().home_mem);
         QVERIFY(user.read());
         QCOMPARE(user.values().number("usr_scr_height").value_or(0), double(k->main_window()->height()));
+    }
+
+    // A size stored on a larger screen is fitted to the available screen, and the window
+    // stands on it.
+    void a_stored_size_larger_than_the_screen_is_fitted() {
+        make();
+        {
+            app::Settings s;
+            s.read(inst->fil_mem);
+            const auto run = app::init_public(s, "TESTER", inst->home, 2026);
+            app::UserSettings user(run.home_mem);
+            QVERIFY(user.store_size({5000, 4000}));
+        }
+        QVERIFY(k->start());
+        const QRect screen = k->main_window()->screen()->availableGeometry();
+        QVERIFY(k->main_window()->width() <= screen.width());
+        QVERIFY(k->main_window()->height() <= screen.height());
+        QVERIFY(screen.contains(k->main_window()->geometry()));
     }
 
     void ctrl_q_ends_without_a_question() {

@@ -1,5 +1,7 @@
 #include "app/ui/kovran.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -79,6 +81,14 @@ kovran::~kovran() {
 }
 
 bool kovran::start() {
+    // Placed before it is first shown, where the window manager leaves a placed window: the
+    // windows of the start (Options, the start password, the directory question) are centred
+    // on it, and one not placed yet is taken to stand at the screen's corner.
+    if (QScreen* screen = main_->screen()) {
+        const QRect available = screen->availableGeometry();
+        main_->resize(main_->size().boundedTo(available.size()));
+        main_->move(available.center() - main_->rect().center());
+    }
     main_->show();
     return run_start_sequence(*this) && !ended_at_once_;
 }
@@ -195,7 +205,10 @@ void kovran::apply_window_size() {
         available = screen->availableGeometry();
         maximised = available.size() - frame;
     }
-    const WindowSize size = user_->start_size({maximised.width(), maximised.height()});
+    WindowSize size = user_->start_size({maximised.width(), maximised.height()});
+    // A size stored on a larger screen (or at a smaller scale factor) is fitted to this one.
+    size.width = std::min(size.width, maximised.width());
+    size.height = std::min(size.height, maximised.height());
     main_->showNormal();
     main_->resize(size.width, size.height);
     // A window of the maximised size is of no use hanging off the screen where the
