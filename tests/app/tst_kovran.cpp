@@ -2,6 +2,7 @@
 // registry, prev_close around modal windows, and the ways the program ends.
 #include <QAction>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -52,6 +53,14 @@ public:
 private:
     std::vector<std::string>& calls_;
 };
+
+// A menu text as the person sees it: "&&" shows one "&", a single "&" marks the shortcut letter.
+QString shown(const QAction* a) {
+    QString t = a->text();
+    t.replace("&&", QChar(1));
+    t.remove('&');
+    return t.replace(QChar(1), '&');
+}
 
 // An estimate window that writes down what it was told.
 class HearingWindow : public QLabel, public app::EstimateWindow {
@@ -343,7 +352,7 @@ private slots:
         for (const auto& b : bars) {
             QAction* a = k->menu_action(b.prompt);
             QVERIFY2(a, b.prompt);
-            QCOMPARE(a->text(), QString(b.prompt));
+            QCOMPARE(shown(a), QString(b.prompt));
             QCOMPARE(a->shortcut(), QKeySequence(QString(b.key)));
             QCOMPARE(a->isEnabled(), b.enabled);
             QCOMPARE(QString::fromStdString(pictures[b.prompt]), QString(b.picture));
@@ -352,7 +361,7 @@ private slots:
         }
         QStringList voyage;
         for (QAction* a : k->main_window()->menuBar()->actions().first()->menu()->actions())
-            voyage << (a->isSeparator() ? "-" : a->text());
+            voyage << (a->isSeparator() ? "-" : shown(a));
         QCOMPARE(voyage, (QStringList{"New", "Open ...", "Save", "Save As ...", "-", "Delete ...", "-", "Preview",
                                       "Print", "-", "Exit"}));
     }
@@ -441,6 +450,76 @@ private slots:
         QVERIFY(screen.contains(k->main_window()->geometry()));
     }
 
+    // The edit popup's keys reach the text field that has the focus, in a window of the
+    // main frame and in a dialog alike; Ctrl+R is Redo.
+    void ctrl_r_redoes_in_text_fields() {
+        make();
+        QVERIFY(k->start());
+        auto* field = new QLineEdit;
+        field->setObjectName("probe");
+        QMdiSubWindow* sub = area()->addSubWindow(field);
+        sub->show();
+        k->main_window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(k->main_window()));
+        field->setFocus();
+        QTest::keyClicks(field, "abc");
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString());
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("abc"));
+
+        // A modal window shadows the main window's shortcuts: Redo still reaches its fields.
+        QDialog dialog(k->main_window());
+        auto* in_dialog = new QLineEdit(&dialog);
+        auto* spin = new QDoubleSpinBox(&dialog);
+        spin->move(0, 40);
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            in_dialog->setFocus();
+            QTest::keyClicks(in_dialog, "xy");
+            QTest::keyClick(in_dialog, Qt::Key_Z, Qt::ControlModifier);
+            seen << in_dialog->text();
+            QTest::keyClick(in_dialog, Qt::Key_R, Qt::ControlModifier);
+            seen << in_dialog->text();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, "7");
+            QTest::keyClick(spin, Qt::Key_Z, Qt::ControlModifier);
+            seen << spin->text();
+            QTest::keyClick(spin, Qt::Key_R, Qt::ControlModifier);
+            seen << spin->text();
+            dialog.accept();
+        });
+        dialog.exec();
+        QCOMPARE(seen, (QStringList{"", "xy", "0.00", "7"}));
+    }
+
+    // F10 and Alt with a pad's first letter open the menu bar from the keyboard; prompts
+    // show as written, "&" included.
+    void the_menu_bar_is_reached_from_the_keyboard() {
+        make();
+        QVERIFY(k->start());
+        QMenuBar* bar = k->main_window()->menuBar();
+        k->main_window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(k->main_window()));
+        QTest::keyClick(k->main_window(), Qt::Key_F10);
+        QCOMPARE(bar->activeAction(), bar->actions().first());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        QTest::keyClick(k->main_window(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("men_details"));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        QAction* cargo = k->menu_action("Cargo & L/D Ports");
+        QVERIFY(cargo);
+        QCOMPARE(cargo->text(), QString("Cargo && L/D Ports"));
+        QCOMPARE(shown(cargo), QString("Cargo & L/D Ports"));
+    }
+
     void ctrl_q_ends_without_a_question() {
         make();
         QVERIFY(k->start());
@@ -494,7 +573,7 @@ private slots:
             QVERIFY2(k->menu_action(live)->isEnabled(), live);
         QStringList pads;
         for (QAction* a : k->main_window()->menuBar()->actions()) pads << a->text();
-        QCOMPARE(pads, (QStringList{"Voyage", "Details", "Tools", "Admin", "Help"}));
+        QCOMPARE(pads, (QStringList{"&Voyage", "&Details", "&Tools", "&Admin", "&Help"}));
         QStringList tips;
         for (QAction* a : k->otoolbar()->actions())
             if (!a->isSeparator()) tips << a->toolTip();

@@ -8,11 +8,16 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -116,25 +121,34 @@ bool kovran::restore_settings() {
     return true;
 }
 
+namespace {
+
+// A prompt shown as written: "&" is no shortcut marker in the program's prompts.
+QString as_written(const std::string& prompt) { return q(prompt).replace("&", "&&"); }
+
+}  // namespace
+
 void kovran::build_menu() {
     QMenuBar* bar = main_->menuBar();
     bar->clear();
     menu_actions_.clear();
     for (const auto& pad : main_est()) {
+        // Alt with the pad's first letter opens it.
+        const QString pad_text = "&" + as_written(pad.prompt);
         if (pad.popup.empty()) {
-            QAction* a = bar->addAction(q(pad.prompt));
+            QAction* a = bar->addAction(pad_text);
             connect(a, &QAction::triggered, this, [this, cmd = pad.command] { run(cmd); });
             menu_actions_[pad.prompt] = a;
             continue;
         }
-        QMenu* popup = bar->addMenu(q(pad.prompt));
+        QMenu* popup = bar->addMenu(pad_text);
         popup->setObjectName(q(pad.popup));
         for (const auto& item : pad.bars) {
             if (item.separator()) {
                 popup->addSeparator();
                 continue;
             }
-            QAction* a = popup->addAction(picture(item.picture), q(item.prompt));
+            QAction* a = popup->addAction(picture(item.picture), as_written(item.prompt));
             if (!item.key.empty()) {
                 a->setShortcut(QKeySequence(q(item.key)));
                 a->setShortcutContext(Qt::ApplicationShortcut);
@@ -143,6 +157,16 @@ void kovran::build_menu() {
             connect(a, &QAction::triggered, this, [this, cmd = item.command] { run(cmd); });
             menu_actions_[item.prompt] = a;
         }
+    }
+    // F10 opens the menu bar at its first pad, as desktop programs do.
+    if (!menu_key_) {
+        menu_key_ = new QShortcut(QKeySequence(Qt::Key_F10), main_);
+        connect(menu_key_, &QShortcut::activated, this, [this] {
+            QMenuBar* b = main_->menuBar();
+            if (!b->isVisible() || b->actions().isEmpty()) return;
+            b->setFocus(Qt::ShortcutFocusReason);
+            b->setActiveAction(b->actions().first());
+        });
     }
     // The menu bar shows and works once the toolbar is first shown.
     bar->setVisible(false);
@@ -385,7 +409,36 @@ void kovran::update_modal_state(QWidget* leaving) {
     prev_close(true);
 }
 
+namespace {
+
+// Redo of the text field that has the focus, in whichever window it is. The edit popup's
+// Ctrl+R is a shortcut of the main window, which a modal window shadows; the fields do
+// not know the key themselves.
+bool redo_in_field(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_R || key->modifiers() != Qt::ControlModifier) return false;
+    QObject* field = watched;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) field = spin->findChild<QLineEdit*>();
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        if (!line->isReadOnly()) line->redo();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(field)) {
+        if (!text->isReadOnly()) text->redo();
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
+        if (!plain->isReadOnly()) plain->redo();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool kovran::eventFilter(QObject* watched, QEvent* event) {
+    if (redo_in_field(watched, event)) return true;
     // Every modal window, whichever part of the program opens it, closes the toolbar and
     // the close box while it is up.
     if (watched->isWidgetType() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {

@@ -21,6 +21,7 @@
 
 class QAction;
 class QMenu;
+class QShortcut;
 class QToolBar;
 class QWidget;
 
@@ -173,6 +174,7 @@ private:
     MainFrame* main_;
     QToolBar* otoolbar_ = nullptr;
     QMenu* medit_ = nullptr;
+    QShortcut* menu_key_ = nullptr;
     std::map<std::string, QAction*> menu_actions_;
     std::map<std::string, QAction*> toolbar_actions_;
     std::map<std::string, QPointer<QWidget>> slots_;
