@@ -12,28 +12,22 @@ foreach(name tst_kovran tst_shell_windows tst_row_table_model)
 endforeach()
 
 # With the estimate side and the data tool built: a start on a real data directory.
-if(TARGET kovran_session AND TARGET kovran_datatool)
-    add_executable(tst_estimate_start tst_estimate_start.cpp)
-    target_link_libraries(tst_estimate_start PRIVATE kovran_program kovran_datatool kovran_data_testing Qt6::Test)
-    target_compile_definitions(tst_estimate_start PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
-    add_dependencies(tst_estimate_start kovran_pictures)
-    add_test(NAME tst_estimate_start COMMAND tst_estimate_start)
-    set_tests_properties(tst_estimate_start PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-endif()
+add_executable(tst_estimate_start tst_estimate_start.cpp)
+target_link_libraries(tst_estimate_start PRIVATE kovran_program kovran_datatool kovran_data_testing Qt6::Test)
+target_compile_definitions(tst_estimate_start PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}")
+add_dependencies(tst_estimate_start kovran_pictures)
+add_test(NAME tst_estimate_start COMMAND tst_estimate_start)
+set_tests_properties(tst_estimate_start PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # The executable itself, started as a person starts it.
-if(TARGET kovran_session AND TARGET kovran_datatool)
-    add_executable(tst_startup_process tst_startup_process.cpp)
-    target_link_libraries(tst_startup_process PRIVATE kovran_shell kovran_datatool GTest::gtest_main)
-    target_compile_definitions(tst_startup_process PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}"
-        KOVRAN_EXE="$<TARGET_FILE:kovran>")
-    add_dependencies(tst_startup_process kovran kovran_pictures)
-    add_test(NAME tst_startup_process COMMAND tst_startup_process)
-    set_tests_properties(tst_startup_process PROPERTIES TIMEOUT 120)
-endif()
+add_executable(tst_startup_process tst_startup_process.cpp)
+target_link_libraries(tst_startup_process PRIVATE kovran_shell kovran_datatool GTest::gtest_main)
+target_compile_definitions(tst_startup_process PRIVATE KOVRAN_PICT_DIR="${KOVRAN_PICT_DIR}"
+    KOVRAN_EXE="$<TARGET_FILE:kovran>")
+add_dependencies(tst_startup_process kovran kovran_pictures)
+add_test(NAME tst_startup_process COMMAND tst_startup_process)
+set_tests_properties(tst_startup_process PROPERTIES TIMEOUT 120)
 
 # The installation as `cmake --install` lays it out, installed twice.
-if(TARGET kovran-data)
-    add_test(NAME tst_install COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_install.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(tst_install PROPERTIES TIMEOUT 120)
-endif()
+add_test(NAME tst_install COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(tst_install PROPERTIES TIMEOUT 120)
