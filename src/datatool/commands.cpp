@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "calc/laytime.h"
 #include "data/layouts.h"
 #include "data/paths.h"
 #include "datatool/csv.h"
@@ -425,6 +426,54 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
     return out ? kExitOk : kExitFailed;
 }
 
+namespace {
+
+// The cell of field `name` in a row, or nullptr when the file has no such column.
+Cell* cell_of(const std::vector<const engine::FieldDef*>& columns, std::vector<Cell>& cells, const char* name) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (util::same_name(columns[i]->name, name)) return &cells[i];
+    return nullptr;
+}
+
+std::string cell_text(const Cell* c) { return c && !c->empty ? util::trim(c->raw) : std::string(); }
+
+// What the program needs of a row that the field types alone do not say: an estimate's
+// route mode is "C" or "D"; laytime terms carry their multiplier, which the days mode
+// divides by (worked out here from the excepted period when the file leaves it empty or
+// 0, as the terms editor does). False with the reason when the row cannot be used.
+bool settle_row(const engine::Table& t, const std::vector<const engine::FieldDef*>& columns, std::vector<Cell>& cells,
+                std::string& error) {
+    if (t.field("z_cal_ds")) {
+        const std::string mode = cell_text(cell_of(columns, cells, "z_cal_ds"));
+        if (mode != "C" && mode != "D") {
+            error = "the route mode z_cal_ds is \"" + mode + "\", not C (calendar) or D (days)";
+            return false;
+        }
+    }
+    const engine::FieldDef* mult_field = t.field("mult");
+    if (mult_field && t.field("exd_from") && t.field("exh_from") && t.field("exd_to") && t.field("exh_to")) {
+        // The caller gives every row of terms a mult cell, empty when the file has none.
+        Cell* mult = cell_of(columns, cells, "mult");
+        if (!mult || std::strtod(cell_text(mult).c_str(), nullptr) != 0) return true;
+        calc::Terms terms;
+        terms.exd_from = cell_text(cell_of(columns, cells, "exd_from"));
+        terms.exh_from = std::strtod(cell_text(cell_of(columns, cells, "exh_from")).c_str(), nullptr);
+        terms.exd_to = cell_text(cell_of(columns, cells, "exd_to"));
+        terms.exh_to = std::strtod(cell_text(cell_of(columns, cells, "exh_to")).c_str(), nullptr);
+        const double m = calc::terms_multiplier(terms);
+        if (m <= 0) {
+            error = "the terms have no multiplier and their excepted period leaves no time of the week to count";
+            return false;
+        }
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", mult_field->decimals, m);
+        return import_cell(*mult_field, buf, *mult, error);
+    }
+    return true;
+}
+
+}  // namespace
+
 int import_table(const std::string& dir, const std::string& table, std::istream& in, std::ostream& out,
                  std::ostream& err) {
     std::string path;
@@ -453,6 +502,11 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
         }
         columns.push_back(f);
     }
+    // Laytime terms without a multiplier column get one, worked out row by row.
+    const size_t given = columns.size();
+    if (const engine::FieldDef* mult = t.field("mult"); mult && t.field("exd_from") &&
+                                                       std::find(columns.begin(), columns.end(), mult) == columns.end())
+        columns.push_back(mult);
 
     // Every row is read and checked before anything is written.
     std::vector<std::vector<Cell>> rows;
@@ -466,18 +520,23 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
             return kExitFailed;
         }
         if (fields->size() == 1 && fields->front().empty()) continue;  // a blank line
-        if (fields->size() != columns.size()) {
-            err << "kovran-data: " << where << ": " << fields->size() << " values where the header has "
-                << columns.size() << "; nothing was imported\n";
+        if (fields->size() != given) {
+            err << "kovran-data: " << where << ": " << fields->size() << " values where the header has " << given
+                << "; nothing was imported\n";
             return kExitFailed;
         }
         std::vector<Cell> cells(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
+        for (size_t i = given; i < columns.size(); ++i) cells[i].empty = true;
+        for (size_t i = 0; i < given; ++i) {
             if (!import_cell(*columns[i], (*fields)[i], cells[i], error)) {
                 err << "kovran-data: " << where << ", field " << columns[i]->name << ": " << error
                     << "; nothing was imported\n";
                 return kExitFailed;
             }
+        }
+        if (!settle_row(t, columns, cells, error)) {
+            err << "kovran-data: " << where << ": " << error << "; nothing was imported\n";
+            return kExitFailed;
         }
         rows.push_back(std::move(cells));
     }
@@ -539,8 +598,10 @@ std::string usage() {
            "(ports, shipfile, acc_inf ...).\n"
            "\n"
            "CSV: a header row of field names, then one row per record; text in UTF-8, dates as\n"
-           "YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS, logicals as T or F, an empty cell for an\n"
-           "empty value. Text fields keep every byte: a control byte (0x00-0x1F, 0x7F) and 0x98,\n"
+           "YYYY-MM-DD, date-times as YYYY-MM-DD HH:MM:SS or, with milliseconds as export writes\n"
+           "them when there are any, YYYY-MM-DD HH:MM:SS.mmm; logicals as T or F, an empty cell\n"
+           "for an empty value. An estimate's route mode z_cal_ds is C or D; laytime terms\n"
+           "without a multiplier get the one their excepted period gives. Text fields keep every byte: a control byte (0x00-0x1F, 0x7F) and 0x98,\n"
            "which Windows-1251 leaves unassigned, are written \\xHH, a backslash \\\\. Counter codes\n"
            "(4 raw bytes) therefore survive an export and an import unchanged.\n"
            "\n" +

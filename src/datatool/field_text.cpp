@@ -257,7 +257,7 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
         if (ok && t.size() > 19)
             ok = t.size() == 23 && t[19] == '.' && parse_int(std::string_view(t).substr(20, 3), ms);
         if (!ok) {
-            error = "\"" + t + "\" is not a date-time of the form YYYY-MM-DD HH:MM:SS";
+            error = "\"" + t + "\" is not a date-time of the form YYYY-MM-DD HH:MM:SS or YYYY-MM-DD HH:MM:SS.mmm";
             return false;
         }
         cell.value = engine::Value(engine::DateTime{d.jdn, ((h * 60 + m) * 60 + s) * 1000 + ms});

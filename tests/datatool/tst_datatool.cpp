@@ -371,3 +371,50 @@ TEST(Program, ExitCodesAndOutputOfTheRealProgram) {
 }
 
 }  // namespace
+
+// What the program needs of an imported row beyond its field types: an estimate's route
+// mode is C or D, and laytime terms carry the multiplier the days mode divides by (worked
+// out from the excepted period when the file leaves it out, as the terms editor does).
+TEST(Import, RouteModesAndTermsMultipliers) {
+    Dir dir;
+    ASSERT_EQ(tool({"init", dir.path}).rc, 0);
+    for (const char* mode : {"X", "", "c"}) {
+        ToolRun r = tool({"import", dir.path, "estvww", "-"}, std::string("kod_est,name_est,z_cal_ds\nA,ONE,C\nB,TWO,") + mode + "\n");
+        EXPECT_EQ(r.rc, 1) << mode;
+        EXPECT_NE(r.err.find("row 2 (line 3): the route mode z_cal_ds is \"" + std::string(mode) + "\", not C"),
+                  std::string::npos) << r.err;
+        EXPECT_EQ(*open(dir.file("estvww.dbf"))->count(), 0u);
+    }
+    ASSERT_EQ(tool({"import", dir.path, "estvww", "-"}, "kod_est,name_est,z_cal_ds\nA,ONE,C\nB,TWO,D\n").rc, 0);
+
+    // SAT 12:00 to MON 08:00 leaves 124 of 168 hours: 1.354839; no period: every hour, 1.
+    ToolRun t = tool({"import", dir.path, "terms", "-"},
+                     "kod,name,exd_from,exh_from,exd_to,exh_to\nSATPMSHEX,SAT PM SHEX,SAT,12,MON,8\nSHINC,SHINC,,,,\n");
+    ASSERT_EQ(t.rc, 0) << t.err;
+    ToolRun given = tool({"import", dir.path, "terms", "-"},
+                         "kod,name,exd_from,exh_from,exd_to,exh_to,mult\nKEPT,KEPT,SAT,12,MON,8,1.5\nZERO,ZERO,SAT,12,MON,8,0\n");
+    ASSERT_EQ(given.rc, 0) << given.err;
+    const std::string terms = tool({"export", dir.path, "terms"}).out;
+    EXPECT_NE(terms.find("SATPMSHEX,SAT PM SHEX,SAT,12.00,MON,8.00,1.354839"), std::string::npos) << terms;
+    EXPECT_NE(terms.find("SHINC,SHINC,,,,,1.000000"), std::string::npos) << terms;
+    EXPECT_NE(terms.find("KEPT,KEPT,SAT,12.00,MON,8.00,1.500000"), std::string::npos) << terms;
+    EXPECT_NE(terms.find("ZERO,ZERO,SAT,12.00,MON,8.00,1.354839"), std::string::npos) << terms;
+    // A period that leaves nothing to count gives no multiplier: the row is refused.
+    ToolRun none = tool({"import", dir.path, "terms", "-"}, "kod,name,exd_from,exh_from,exd_to,exh_to\nALL,ALL,SUN,0,SAT,24\n");
+    EXPECT_EQ(none.rc, 1);
+    EXPECT_NE(none.err.find("leaves no time of the week to count"), std::string::npos) << none.err;
+}
+
+// The usage names the date-time form export writes, milliseconds and all, and import
+// takes it back.
+TEST(Import, TheUsageGivesTheDateTimeFormExportWrites) {
+    Dir dir;
+    ASSERT_EQ(tool({"init", dir.path}).rc, 0);
+    const std::string csv = "kod_est,num_point,arr\r\nA,1,2024-03-01 00:01:01.001\r\nB,2,2024-03-01 10:00:00\r\n";
+    ASSERT_EQ(tool({"import", dir.path, "estpww", "-"}, csv).rc, 0);
+    const std::string out = tool({"export", dir.path, "estpww"}).out;
+    EXPECT_NE(out.find(",2024-03-01 00:01:01.001,"), std::string::npos) << out;
+    EXPECT_NE(out.find(",2024-03-01 10:00:00,"), std::string::npos) << out;
+    const std::string usage = tool({}).err;
+    EXPECT_NE(usage.find("YYYY-MM-DD HH:MM:SS.mmm"), std::string::npos) << usage;
+}
