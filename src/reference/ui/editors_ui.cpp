@@ -242,6 +242,7 @@ public:
             l->setBuddy(day);
             day->setAccessibleName(label);
             hours->setAccessibleName(QString(label) + " hrs");
+        hours->fit_chars(5);
             g->addWidget(l, r, 0);
             g->addWidget(day, r, 1);
             g->addWidget(hours, r, 2);
