@@ -50,14 +50,6 @@ bool Settings::read(const std::string& fil_mem) {
     return found;
 }
 
-bool Settings::write(const std::string& fil_mem) {
-    for (const char* name : password_settings) {
-        const std::string saved = password_for_saving(text(name));
-        if (!password_is_empty(saved) && !is_password_hash(saved)) return false;  // never in clear
-        mem_.set_text(name, saved.empty() ? std::string(password_width, ' ') : saved);
-    }
-    return mem_.write(fil_mem);
-}
 
 std::string Settings::text(const std::string& name) const { return mem_.text(name).value_or(""); }
 void Settings::set_text(const std::string& name, const std::string& value) { mem_.set_text(name, value); }
