@@ -11,6 +11,7 @@
 
 #include "data/layouts.h"
 #include "datatool/commands.h"
+#include "datatool/csv.h"
 #include "tool_run.h"
 #include "datatool/field_text.h"
 #include "datatool/tool_interaction.h"
@@ -77,6 +78,37 @@ TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreN
     ui.wait_notice("/data/curvest.dbf Can't Be Used ...", -1);
     EXPECT_EQ(ui.failures(), 1);
     EXPECT_EQ(err.str(), "kovran-data: NUM_POINT   3->  2\nkovran-data: /data/curvest.dbf Can't Be Used ...\n");
+}
+
+// A field is quoted when it holds a comma, a quote or a line break, or begins or ends with
+// a blank (which other readers would drop); every field reads back as it was written.
+TEST(Csv, FieldsThatNeedItAreQuotedAndEachReadsBackAsWritten) {
+    const struct {
+        std::string field, written;
+    } cases[] = {
+        {"plain", "plain"},
+        {"two words", "two words"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"   ", "\"   \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::ostringstream out;
+        datatool::write_csv_row(out, {c.field, "x"});
+        EXPECT_EQ(out.str(), c.written + ",x\r\n");
+        std::istringstream in(out.str());
+        datatool::CsvReader reader(in);
+        std::string error;
+        const auto row = reader.next(error);
+        EXPECT_EQ(error, "");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(*row, (std::vector<std::string>{c.field, "x"}));
+    }
 }
 
 TEST(Init, CreatesEveryTableEmptyAndKeepsWhatExists) {
