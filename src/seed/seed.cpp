@@ -161,9 +161,10 @@ bool fits_numeric(const std::string& cell, double v, const engine::FieldDef& f, 
     return true;
 }
 
-// A CSV cell as the value of a field; empty cells leave the field blank (`set` false).
-bool convert(const engine::FieldDef& f, const std::string& cell, engine::Value& value, bool& set,
-             std::string& error) {
+}  // namespace
+
+bool cell_value(const engine::FieldDef& f, const std::string& cell, engine::Value& value, bool& set,
+                std::string& error) {
     set = !cell.empty();
     if (!set) return true;
     switch (f.type) {
@@ -233,6 +234,8 @@ bool convert(const engine::FieldDef& f, const std::string& cell, engine::Value& 
         return false;
     }
 }
+
+namespace {
 
 // --- Tables
 
@@ -333,7 +336,7 @@ bool prepare(const std::string& dir, const Source& src, const data::TableLayout&
         for (const auto& c : columns) {
             engine::Value v;
             bool set = false;
-            if (!convert(*c.field, row.cells[c.index], v, set, error)) {
+            if (!cell_value(*c.field, row.cells[c.index], v, set, error)) {
                 error = where(src.csv, row.line) + ": " + c.field->name + ": " + error;
                 return false;
             }

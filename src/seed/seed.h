@@ -35,6 +35,12 @@ struct Outcome {
     bool ok() const { return error.empty(); }
 };
 
+// A CSV cell as the value of a field of any type the tables use: false with `error`
+// saying why the cell cannot be that field's value. An empty cell leaves the field blank
+// (`set` false).
+bool cell_value(const engine::FieldDef& field, const std::string& cell, engine::Value& value, bool& set,
+                std::string& error);
+
 // The table files the seed data fills, in the order they are filled (a table before those
 // that refer to it); `year` gives the yearly port-expense table.
 std::vector<std::string> seed_files(int year);

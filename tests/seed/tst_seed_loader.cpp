@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -157,6 +158,73 @@ TEST_F(Loader, ABadRowIsReportedAndTheTableStaysEmpty) {
     // A character the code page cannot hold is named.
     auto o = fill({"EDG"});
     EXPECT_NE(o.error.find("公"), std::string::npos) << o.error;
+}
+
+// Cells of the types the seed files use for dates, logical flags and whole numbers: what
+// is taken, and the message for what is not (after "<file>:<line>: <field>: ").
+TEST(SeedCells, DatesDateTimesLogicalsAndWholeNumbersAreTakenOrRefusedWithTheirMessages) {
+    using engine::Value;
+    const engine::FieldDef date{"d_date", 'D', 8, 0}, stamp{"arr", 'T', 8, 0}, flag{"IsL", 'L', 1, 0},
+        whole{"n", 'I', 4, 0};
+    const char* not_date = " is not a date written YYYY-MM-DD";
+    const char* not_stamp = " is not a date-time written YYYY-MM-DD HH:MM[:SS[.mmm]]";
+    const int32_t jan5 = engine::Date::from_ymd(2026, 1, 5).jdn;
+    const struct {
+        const engine::FieldDef& field;
+        std::string cell;
+        std::optional<Value> value;  // nothing: refused with `message` after the quoted cell
+        std::string message;
+    } cases[] = {
+        {date, "2028-02-29", Value(engine::Date::from_ymd(2028, 2, 29)), ""},
+        {date, "2026-02-29", std::nullopt, not_date},
+        {date, "2026-13-01", std::nullopt, not_date},
+        {date, "05.01.2026", std::nullopt, not_date},
+        {date, "2026-1-5", std::nullopt, not_date},
+        {stamp, "2026-01-05 08:30", Value(engine::DateTime{jan5, 510 * 60000}), ""},
+        {stamp, "2026-01-05 08:30:15.250", Value(engine::DateTime{jan5, 510 * 60000 + 15250}), ""},
+        {stamp, "2026-01-05 24:00", std::nullopt, not_stamp},
+        {stamp, "2026-01-05 08:60", std::nullopt, not_stamp},
+        {stamp, "2026-01-05", std::nullopt, not_stamp},
+        {stamp, "2026-01-05 08:30:15.25", std::nullopt, not_stamp},
+        {flag, "T", Value(true), ""},
+        {flag, "F", Value(false), ""},
+        {flag, "Y", std::nullopt, " is not T or F"},
+        {flag, "t", std::nullopt, " is not T or F"},
+        {whole, "-42", Value(int32_t(-42)), ""},
+        {whole, "4.5", std::nullopt, " is not a whole number"},
+        {whole, "12abc", std::nullopt, " is not a whole number"},
+        {whole, "9999999999", std::nullopt, " is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.name + " " + c.cell);
+        Value v;
+        bool set = false;
+        std::string error;
+        EXPECT_EQ(seed::cell_value(c.field, c.cell, v, set, error), c.value.has_value());
+        if (c.value) {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(set);
+            EXPECT_EQ(v, *c.value);
+        } else {
+            EXPECT_EQ(error, "\"" + c.cell + "\"" + c.message);
+        }
+    }
+    // An empty cell leaves any field blank.
+    for (const auto* f : {&date, &stamp, &flag, &whole}) {
+        Value v;
+        bool set = true;
+        std::string error;
+        EXPECT_TRUE(seed::cell_value(*f, "", v, set, error)) << f->name;
+        EXPECT_FALSE(set) << f->name;
+    }
+}
+
+// A bad date in a seed file names the file, the line and the field, and fills nothing.
+TEST_F(Loader, ABadDateNamesTheFileLineAndField) {
+    seed_file("curval.csv", "val_name,val_date,val_cur\nEUR,2026-01-02,1.08\nEUR,2026-02-30,1.09\n");
+    auto o = fill({"CURVAL"});
+    EXPECT_EQ(o.error, "curval.csv:3: val_date: \"2026-02-30\" is not a date written YYYY-MM-DD");
+    EXPECT_EQ(records("CURVAL"), 0u);
 }
 
 TEST_F(Loader, CodesComeFromTheCountersAndNamesBecomeCodes) {
