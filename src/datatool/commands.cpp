@@ -11,10 +11,10 @@
 #include "calc/laytime.h"
 #include "data/layouts.h"
 #include "data/paths.h"
-#include "datatool/csv.h"
 #include "datatool/estimates_cmd.h"
 #include "datatool/field_text.h"
 #include "seed/batch.h"
+#include "util/csv.h"
 #include "util/text.h"
 
 namespace datatool {
@@ -400,7 +400,7 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
     auto& t = *opened;
     std::vector<std::string> row;
     for (const auto& f : t.fields()) row.push_back(f.name);
-    write_csv_row(out, row);
+    util::write_csv_row(out, row);
     engine::Status st = t.set_order("");
     for (st = st ? t.go_top() : st; st && !t.eof(); st = t.skip(1)) {
         row.clear();
@@ -416,7 +416,7 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
             }
             row.push_back(*cell);
         }
-        write_csv_row(out, row);
+        util::write_csv_row(out, row);
     }
     if (!st) {
         err << "kovran-data: " << file_name(path) << ": " << st.message() << "\n";
@@ -483,7 +483,7 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
     const std::string name = file_name(path);
 
     std::string error;
-    CsvReader reader(in);
+    util::CsvReader reader(in);
     auto header = reader.next(error);
     if (!header || !error.empty()) {
         err << "kovran-data: " << name << ": " << (header ? error : "the file is empty: no header row") << "\n";

@@ -1,7 +1,8 @@
 #pragma once
-// CSV as kovran-data reads and writes it: comma-separated, fields quoted with double
-// quotes when they hold a comma, a quote, a line break or blanks at either end; a quote
-// inside a quoted field is doubled. Lines end with CRLF or LF.
+// CSV as the data tool and the seed loader read it, and as the data tool writes it:
+// comma-separated, fields quoted with double quotes when they hold a comma, a quote, a line
+// break or blanks at either end; a quote inside a quoted field is doubled. Lines end with
+// CRLF or LF; a byte-order mark before the first row is skipped.
 
 #include <istream>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace datatool {
+namespace util {
 
 void write_csv_row(std::ostream& out, const std::vector<std::string>& fields);
 
@@ -21,12 +22,15 @@ public:
     std::optional<std::vector<std::string>> next(std::string& error);
     // The line the last row began on, from 1.
     int line() const { return row_line_; }
+    // Whether the last row was an empty line (it reads as one empty field).
+    bool blank_line() const { return blank_; }
 
 private:
     std::istream& in_;
     int line_ = 0;
     int row_line_ = 0;
     bool first_ = true;
+    bool blank_ = false;
 };
 
-}  // namespace datatool
+}  // namespace util

@@ -1,6 +1,6 @@
-#include "datatool/csv.h"
+#include "util/csv.h"
 
-namespace datatool {
+namespace util {
 
 void write_csv_row(std::ostream& out, const std::vector<std::string>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -31,6 +31,7 @@ std::optional<std::vector<std::string>> CsvReader::next(std::string& error) {
         first_ = false;
         if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark
     }
+    blank_ = line.empty() || line == "\r";
     std::vector<std::string> fields;
     std::string cur;
     size_t i = 0;
@@ -42,7 +43,7 @@ std::optional<std::vector<std::string>> CsvReader::next(std::string& error) {
                     // A quoted field goes on over the line break.
                     std::string more;
                     if (!std::getline(in_, more)) {
-                        error = "a quoted field is not closed";
+                        error = "a quoted field is never closed";
                         return fields;
                     }
                     ++line_;
@@ -87,4 +88,4 @@ std::optional<std::vector<std::string>> CsvReader::next(std::string& error) {
     return fields;
 }
 
-}  // namespace datatool
+}  // namespace util
