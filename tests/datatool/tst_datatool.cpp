@@ -11,7 +11,7 @@
 
 #include "data/layouts.h"
 #include "datatool/commands.h"
-#include "datatool/csv.h"
+#include "util/csv.h"
 #include "tool_run.h"
 #include "datatool/field_text.h"
 #include "datatool/tool_interaction.h"
@@ -99,10 +99,10 @@ TEST(Csv, FieldsThatNeedItAreQuotedAndEachReadsBackAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         std::ostringstream out;
-        datatool::write_csv_row(out, {c.field, "x"});
+        util::write_csv_row(out, {c.field, "x"});
         EXPECT_EQ(out.str(), c.written + ",x\r\n");
         std::istringstream in(out.str());
-        datatool::CsvReader reader(in);
+        util::CsvReader reader(in);
         std::string error;
         const auto row = reader.next(error);
         EXPECT_EQ(error, "");
