@@ -1,9 +1,10 @@
 #pragma once
 // The rows of a table in its current order, as a grid shows them: the count, and the cells
 // of the rows on the screen only, read when the grid asks for them and kept for a moment in
-// a small window of rows. Nothing is copied of the rest of the table, so a grid over a
-// million records opens and scrolls as fast as over a hundred. Another seat's changes show
-// at the next `reread`.
+// a small window of rows. Rows are found by their position through the engine's grid
+// access (the tag's entry counts), so nothing is copied of the rest of the table and a grid
+// over a million records opens and scrolls as fast as over a hundred. Another seat's
+// changes show at the next `reread`.
 
 #include <cstdint>
 #include <string>
@@ -32,20 +33,13 @@ public:
     int row_of_current();
     // Counts again and forgets the rows read; tells the grid what changed.
     void reread();
-    // The text of one cell of the table's current record.
-    std::string cell_of_current(int column) const;
-
 private:
     void fill(int row) const;
-    bool seek_position(int64_t pos);
+    std::string row_cell(const engine::Table::Row& row, int column) const;
 
     engine::Table& table_;
     std::vector<Column> columns_;
     int count_ = 0;
-    // The last position reached and its record: the next move starts from the nearest of
-    // it, the top and the bottom.
-    int64_t anchor_pos_ = -1;
-    uint32_t anchor_recno_ = 0;
     // A window of rows read last.
     mutable int cache_first_ = 0;
     mutable std::vector<std::vector<std::string>> cache_;
