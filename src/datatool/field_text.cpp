@@ -28,10 +28,18 @@ bool parse_int(std::string_view s, int& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A part of a date or a time: its digits and nothing else (no sign: 10:-5:00 is no time).
+bool parse_digits(std::string_view s, int& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return parse_int(s, out);
+}
+
 bool parse_date(std::string_view s, engine::Date& date) {
     int y, m, d;
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-    if (!parse_int(s.substr(0, 4), y) || !parse_int(s.substr(5, 2), m) || !parse_int(s.substr(8, 2), d)) return false;
+    if (!parse_digits(s.substr(0, 4), y) || !parse_digits(s.substr(5, 2), m) || !parse_digits(s.substr(8, 2), d))
+        return false;
+    if (y < 1) return false;  // there is no year 0000
     if (m < 1 || m > 12 || d < 1 || d > 31) return false;
     date = engine::Date::from_ymd(y, m, d);
     int yy, mm, dd;
@@ -154,7 +162,9 @@ engine::Result<std::string> export_cell(const engine::Table& table, const engine
     }
 }
 
-bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
+namespace {
+
+bool read_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
     cell = Cell{};
     if (field.type != 'C' && util::trim(text).empty()) {
         cell.empty = true;
@@ -177,42 +187,23 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
     }
     case 'N':
     case 'F': {
-        std::string t = util::trim(text);
-        size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
-        size_t digits = 0, decimals = 0;
-        bool point = false, ok = i < t.size();
-        for (; i < t.size() && ok; ++i) {
-            if (t[i] == '.' && !point) {
-                point = true;
-            } else if (t[i] >= '0' && t[i] <= '9') {
-                ++digits;
-                decimals += point;
-            } else {
-                ok = false;
-            }
-        }
-        if (!ok || digits == 0) {
-            error = "\"" + t + "\" is not a number";
+        // The engine's own rule decides; the field's decimals are written out where they fit.
+        const std::string t = util::trim(text);
+        auto stored = engine::Table::number_text(field, t);
+        if (!stored) {
+            error = stored.status().message();
             return false;
         }
-        if (decimals > static_cast<size_t>(field.decimals)) {
-            error = "\"" + t + "\" has more decimals than the field's " + std::to_string(field.decimals);
-            return false;
-        }
-        double v = std::strtod(t.c_str(), nullptr);
-        char buf[64];
-        int len = std::snprintf(buf, sizeof buf, "%.*f", field.decimals, v);
-        if (len > field.length) {
-            error = "\"" + t + "\" does not fit the field's " + std::to_string(field.length) + " characters";
-            return false;
-        }
-        // Stored as text with the field's decimals, so that every digit is kept.
-        if (t[0] == '+') t.erase(0, 1);
+        std::string padded = util::trim(*stored);
         if (field.decimals > 0) {
-            if (!point) t += '.';
-            t.append(field.decimals - decimals, '0');
+            const size_t point = padded.find('.');
+            const size_t have = point == std::string::npos ? 0 : padded.size() - point - 1;
+            std::string longer = padded + (point == std::string::npos ? "." : "") +
+                                 std::string(size_t(field.decimals) - have, '0');
+            if (engine::Table::number_text(field, longer)) padded = longer;
         }
-        cell.raw = t;
+        const double v = std::strtod(padded.c_str(), nullptr);
+        cell.raw = padded;
         cell.value = engine::Value(v);
         return true;
     }
@@ -251,11 +242,11 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
         engine::Date d;
         int h = 0, m = 0, s = 0, ms = 0;
         bool ok = t.size() >= 19 && parse_date(std::string_view(t).substr(0, 10), d) && t[10] == ' ' &&
-                  t[13] == ':' && t[16] == ':' && parse_int(std::string_view(t).substr(11, 2), h) &&
-                  parse_int(std::string_view(t).substr(14, 2), m) && parse_int(std::string_view(t).substr(17, 2), s) &&
+                  t[13] == ':' && t[16] == ':' && parse_digits(std::string_view(t).substr(11, 2), h) &&
+                  parse_digits(std::string_view(t).substr(14, 2), m) && parse_digits(std::string_view(t).substr(17, 2), s) &&
                   h < 24 && m < 60 && s < 60;
         if (ok && t.size() > 19)
-            ok = t.size() == 23 && t[19] == '.' && parse_int(std::string_view(t).substr(20, 3), ms);
+            ok = t.size() == 23 && t[19] == '.' && parse_digits(std::string_view(t).substr(20, 3), ms);
         if (!ok) {
             error = "\"" + t + "\" is not a date-time of the form YYYY-MM-DD HH:MM:SS or YYYY-MM-DD HH:MM:SS.mmm";
             return false;
@@ -267,6 +258,19 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
         error = "the field is of a type the tool does not know";
         return false;
     }
+}
+
+}  // namespace
+
+bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
+    if (!read_cell(field, text, cell, error)) return false;
+    // What the engine would refuse is refused here, before any row is written.
+    if (cell.empty || field.type == 'C' || field.type == 'N' || field.type == 'F') return true;
+    if (engine::Status st = engine::Table::check_value(field, cell.value); !st) {
+        error = st.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace datatool

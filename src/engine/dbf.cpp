@@ -435,9 +435,47 @@ bool is_empty(const FieldDef& f, const char* p) {
     }
 }
 
+Result<std::string> number_field_text(const FieldDef& f, const std::string& bytes, const std::string& path) {
+    size_t b = 0, e = bytes.size();
+    while (b < e && bytes[b] == ' ') ++b;
+    while (e > b && bytes[e - 1] == ' ') --e;
+    std::string t = bytes.substr(b, e - b);
+    auto refuse = [&](const std::string& why) {
+        return Status::error(Code::invalid, "field " + f.name + (path.empty() ? "" : " of " + path) + ": \"" +
+                                                (t.size() > 40 ? t.substr(0, 40) + "..." : t) + "\" " + why);
+    };
+    if (t.empty()) return std::string(size_t(f.length), ' ');
+    std::string sign;
+    size_t i = 0;
+    if (t[0] == '-' || t[0] == '+') {
+        if (t[0] == '-') sign = "-";
+        i = 1;
+    }
+    const size_t int_begin = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    std::string int_part = t.substr(int_begin, i - int_begin), dec_part;
+    bool point = false;
+    if (i < t.size() && t[i] == '.') {
+        point = true;
+        const size_t dec_begin = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        dec_part = t.substr(dec_begin, i - dec_begin);
+    }
+    if (i != t.size() || int_part.size() + dec_part.size() == 0) return refuse("is not a number");
+    if (dec_part.size() > size_t(f.decimals)) return refuse("has more decimals than the field's " + std::to_string(f.decimals));
+    // Leading zeros carry no value: 000012 is 12, as a number written anew would be.
+    const size_t nz = int_part.find_first_not_of('0');
+    int_part = nz == std::string::npos ? (int_part.empty() ? "" : "0") : int_part.substr(nz);
+    if (int_part.empty() && dec_part.empty()) int_part = "0";
+    std::string out = sign + int_part;
+    if (point && !dec_part.empty()) out += "." + dec_part;
+    if (out.size() > size_t(f.length)) return refuse("does not fit the field's " + std::to_string(f.length) + " characters");
+    return std::string(size_t(f.length) - out.size(), ' ') + out;
+}
+
 Status encode(const FieldDef& f, const Value& v, char* out, const std::string& path) {
     auto refuse = [&](const std::string& why) {
-        return Status::error(Code::invalid, "field " + describe(f) + " of " + path + ": " + why);
+        return Status::error(Code::invalid, "field " + describe(f) + (path.empty() ? "" : " of " + path) + ": " + why);
     };
     if (v.is_null()) {
         blank(f, out);

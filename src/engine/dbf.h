@@ -75,6 +75,10 @@ Value decode(const FieldDef& field, const char* bytes);
 // The same, refusing (Code::corrupt, naming the field) bytes that are no value of the
 // field's type: an N field that holds no number, a date that does not exist.
 Result<Value> decode_checked(const FieldDef& field, const char* bytes);
+// A number's text as an N or F field stores it, right-aligned: every digit kept (values
+// with more digits than a double holds pass unchanged), leading zeros and a plus sign
+// dropped; refused unless it is a number with no more decimals than the field that fits.
+Result<std::string> number_field_text(const FieldDef& field, const std::string& text, const std::string& path);
 // True when the bytes are a number as a numeric field stores it, or blank.
 bool is_number_text(const char* bytes, size_t length);
 // Encodes a value into exactly field.length bytes; refuses what the field cannot hold.

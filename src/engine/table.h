@@ -181,6 +181,12 @@ public:
     // right-aligned; refused unless it is a number with no more decimals than the field
     // that fits its width.
     Status replace_raw(const std::string& field, const std::string& bytes);
+    // The rule that decides what a field can hold, as every write applies it, for those
+    // who check values before they write any: a value as replace() takes it, and a
+    // number's text as replace_raw() stores it on an N or F field (leading zeros and a
+    // plus sign dropped). The messages name the field; the caller adds where it was.
+    static Status check_value(const FieldDef& field, const Value& value);
+    static Result<std::string> number_text(const FieldDef& field, const std::string& text);
     Status delete_record();
     Status recall();
 

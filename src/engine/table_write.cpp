@@ -205,33 +205,15 @@ Status Table::replace(const std::vector<std::pair<std::string, Value>>& values) 
 
 Status Table::replace(const std::string& field, const Value& value) { return replace({{field, value}}); }
 
-namespace {
-
-// A number's text as a numeric field stores it, right-aligned: every digit kept, so that
-// values with more significant digits than a double holds pass through unchanged.
-Result<std::string> numeric_field_text(const FieldDef& f, const std::string& bytes, const std::string& path) {
-    size_t b = 0, e = bytes.size();
-    while (b < e && bytes[b] == ' ') ++b;
-    while (e > b && bytes[e - 1] == ' ') --e;
-    const std::string t = bytes.substr(b, e - b);
-    auto refuse = [&](const std::string& why) {
-        return Status::error(Code::invalid, "field " + f.name + " of " + path + ": \"" + bytes + "\" " + why);
-    };
-    if (t.empty()) return std::string(size_t(f.length), ' ');
-    size_t i = (t[0] == '-') ? 1 : 0;
-    size_t int_digits = 0, dec_digits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++int_digits;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++dec_digits;
-    }
-    if (i != t.size() || int_digits + dec_digits == 0) return refuse("is not a number");
-    if (dec_digits > size_t(f.decimals)) return refuse("has more decimals than the field");
-    if (t.size() > size_t(f.length)) return refuse("does not fit");
-    return std::string(size_t(f.length) - t.size(), ' ') + t;
+Status Table::check_value(const FieldDef& field, const Value& value) {
+    std::string bytes(size_t(field.length), ' ');
+    return dbf::encode(field, value, bytes.data(), "");
 }
 
-}  // namespace
+Result<std::string> Table::number_text(const FieldDef& field, const std::string& text) {
+    return dbf::number_field_text(field, text, "");
+}
+
 
 Status Table::replace_raw(const std::string& name, const std::string& bytes) {
     Impl& m = *impl_;
@@ -239,7 +221,7 @@ Status Table::replace_raw(const std::string& name, const std::string& bytes) {
     if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
     Result<std::string> number_text = std::string();
     if (const char type = m.layout.fields[size_t(i)].type; type == 'N' || type == 'F') {
-        number_text = numeric_field_text(m.layout.fields[size_t(i)], bytes, m.path);
+        number_text = dbf::number_field_text(m.layout.fields[size_t(i)], bytes, m.path);
         if (!number_text) return number_text.status();
     }
     const FieldDef& f = m.layout.fields[size_t(i)];

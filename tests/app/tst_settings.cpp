@@ -50,6 +50,44 @@ TEST(MemFile, RoundTripKeepsUnknownNamesTypesAndOrder) {
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
+TEST(MemFile, AValueOfAnUnknownTypeKeepsItsTrailingCrThroughSaves) {
+    for (const char* eol : {"\n", "\r\n"}) {
+        TempDir t;
+        const std::string path = t.file("KOVRAN7.mem", std::string("# later") + eol + "spr_blob X 00ff\r" + eol +
+                                                           "spr_soft C \"/opt\"" + eol);
+        for (int save = 0; save < 3; ++save) {
+            app::MemFile mem;
+            ASSERT_TRUE(mem.read(path));
+            ASSERT_TRUE(mem.write(path));
+        }
+        app::MemFile mem;
+        ASSERT_TRUE(mem.read(path));
+        EXPECT_EQ(mem.find("spr_blob")->text, "00ff\r") << (eol[0] == '\r' ? "CRLF" : "LF");
+        EXPECT_EQ(mem.text("spr_soft"), "/opt");
+    }
+}
+
+TEST(MemFile, ManyNamesReadWholeInTheirOrderAndTheSaveKeepsTheFilesMode) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "usr_v" + std::to_string(i) + " N " + std::to_string(i) + "\n";
+    TempDir t;
+    const std::string path = t.file("KOVRAN7.mem", text);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    app::MemFile mem;
+    ASSERT_TRUE(mem.read(path));
+    ASSERT_EQ(mem.values().size(), 20000u);
+    EXPECT_EQ(mem.values()[12345].first, "usr_v12345");
+    EXPECT_EQ(mem.number("USR_V19999"), 19999.0);
+    mem.set_number("usr_v7", 8);
+    ASSERT_TRUE(mem.write(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    app::MemFile again;
+    ASSERT_TRUE(again.read(path));
+    EXPECT_EQ(again.values().size(), 20000u);
+    EXPECT_EQ(again.number("usr_v7"), 8.0);
+}
+
 TEST(Settings, RestoredFileIsCompleted) {
     TempDir t;
     // An older file: no extension password, a level that is not a number, one out of range.

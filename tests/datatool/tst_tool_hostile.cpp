@@ -2,6 +2,7 @@
 // left behind, links planted under their names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -154,4 +155,73 @@ TEST(DamagedTables, CheckSaysHowToTakeBackHiddenRecordsAndExportNamesTheBadField
     EXPECT_EQ(bad.out.find('\xFF'), std::string::npos);
     ToolRun chk2 = tool({"check", dir.path()});
     EXPECT_NE(chk2.out.find("DAMAGED  distport.dbf: table " + dir.file("distport.dbf") + " is damaged: record 2, field distance"), std::string::npos) << chk2.out;
+}
+
+TEST(BadValues, TheEnginesRuleRefusesARowBeforeAnythingIsWritten) {
+    TempDir dir;
+    ASSERT_TRUE(engine::Table::create(dir.file("vals.dbf"), {{"n", 'N', 5, 0}, {"m", 'N', 8, 2}, {"d", 'D', 8, 0},
+                                                             {"t", 'T', 8, 0}, {"i", 'I', 4, 0}}));
+    struct Case {
+        const char* column;
+        std::string cell;
+        const char* stored;  // as exported; nullptr: refused
+    } cases[] = {
+        {"n", "000012", "12"},
+        {"n", "+7", "7"},
+        {"n", "-0", "-0"},
+        {"n", std::string(400, '9'), nullptr},
+        {"n", "123456", nullptr},
+        {"n", "1e3", nullptr},
+        {"m", "1.5", "1.50"},
+        {"m", "12345.5", "12345.50"},
+        {"m", "123456.5", "123456.5"},
+        {"m", ".-99", nullptr},
+        {"d", "0000-01-01", nullptr},
+        {"d", "-001-01-01", nullptr},
+        {"d", "2026-02-30", nullptr},
+        {"d", "2026-02-28", "2026-02-28"},
+        {"t", "2026-01-01 -1:00:00", nullptr},
+        {"t", "2026-01-01 10:-5:00", nullptr},
+        {"t", "2026-01-01 10:00:00.-99", nullptr},
+        {"t", "2026-01-01 10:05:00", "2026-01-01 10:05:00"},
+        {"i", "-2147483648", "-2147483648"},
+        {"i", "2147483648", nullptr},
+    };
+    for (const Case& c : cases) {
+        // A good row first: a refusal of the second must leave the table without either.
+        const std::string csv = c.column == std::string("n") ? "n,m\n1,\n" + c.cell + ",\n"
+                                                             : std::string("n,") + c.column + "\n1,\n1," + c.cell + "\n";
+        ToolRun r = tool({"import", dir.path(), "vals", "-"}, csv);
+        auto t = engine::Table::open(dir.file("vals.dbf"));
+        ASSERT_TRUE(t);
+        if (!c.stored) {
+            EXPECT_EQ(r.rc, 1) << c.column << "=" << c.cell << ": " << r.out;
+            EXPECT_NE(r.err.find("vals.dbf, row 2 (line 3), field " + std::string(c.column)), std::string::npos)
+                << c.column << "=" << c.cell << ": " << r.err;
+            EXPECT_EQ((*t)->record_count(), 0u) << c.column << "=" << c.cell << ": rows were written before the refusal";
+            continue;
+        }
+        ASSERT_EQ(r.rc, 0) << c.column << "=" << c.cell << ": " << r.err;
+        ToolRun exp = tool({"export", dir.path(), "vals"});
+        std::istringstream lines(exp.out);
+        std::string header, first, second;
+        std::getline(lines, header);
+        std::getline(lines, first);
+        std::getline(lines, second);
+        auto cells = [](const std::string& row) {
+            std::vector<std::string> out(1);
+            for (char ch : row) {
+                if (ch == ',') out.emplace_back();
+                else if (ch != '\r') out.back().push_back(ch);
+            }
+            return out;
+        };
+        const auto names = cells(header);
+        const size_t at = size_t(std::find(names.begin(), names.end(), c.column) - names.begin());
+        ASSERT_LT(at, names.size());
+        EXPECT_EQ(cells(second)[at], c.stored) << c.cell << ": " << exp.out;
+        (*t)->close();
+        t = engine::Table::open(dir.file("vals.dbf"), {engine::OpenMode::exclusive});
+        ASSERT_TRUE((*t)->zap());
+    }
 }

@@ -65,13 +65,17 @@ std::string format_number(double number) {
 
 MemFile MemFile::parse(const std::string& bytes) {
     MemFile file;
+    const size_t first_end = bytes.find('\n');
+    file.crlf_ = first_end != std::string::npos && first_end > 0 && bytes[first_end - 1] == '\r';
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t end = bytes.find('\n', pos);
         if (end == std::string::npos) end = bytes.size();
         std::string line = bytes.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The CR of a CRLF line end; a line of a known type never ends in one of its own.
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr && file.crlf_) line.pop_back();
         const size_t name_end = line.find(' ');
         if (line.empty() || line[0] == '#' || name_end == std::string::npos || name_end == 0) continue;
         const size_t type_end = line.find(' ', name_end + 1);
@@ -79,6 +83,8 @@ MemFile MemFile::parse(const std::string& bytes) {
         MemValue value;
         value.type = line[name_end + 1];
         std::string raw = line.substr(type_end + 1);
+        const bool known = value.type == 'C' || value.type == 'N' || value.type == 'L';
+        if (known && !raw.empty() && raw.back() == '\r') raw.pop_back();
         switch (value.type) {
         case 'C': {
             auto text = unquote(raw);
@@ -105,7 +111,8 @@ MemFile MemFile::parse(const std::string& bytes) {
 }
 
 std::string MemFile::serialize() const {
-    std::string out = "# Kovran values: name, type (C text, N number, L logical), value\n";
+    const char* eol = crlf_ ? "\r\n" : "\n";
+    std::string out = std::string("# Kovran values: name, type (C text, N number, L logical), value") + eol;
     for (const auto& [name, value] : values_) {
         out += name;
         out += ' ';
@@ -116,7 +123,7 @@ std::string MemFile::serialize() const {
         case 'L': out += value.text == "T" ? ".T." : ".F."; break;
         default: out += value.text;
         }
-        out += '\n';
+        out += eol;
     }
     return out;
 }
@@ -124,6 +131,7 @@ std::string MemFile::serialize() const {
 bool MemFile::read(const std::string& path) {
     if (!file_exists(path)) return false;
     const MemFile loaded = parse(memoread(path));
+    if (values_.empty()) crlf_ = loaded.crlf_;
     for (const auto& [name, value] : loaded.values_) set(name, value);
     return true;
 }
@@ -134,23 +142,16 @@ bool MemFile::write(const std::string& path) const {
 
 const MemValue* MemFile::find(const std::string& name) const {
     // Names are matched without regard to case, as the program's variables are.
-    const std::string key = util::ascii_upper(name);
-    for (const auto& [n, v] : values_)
-        if (util::ascii_upper(n) == key) return &v;
-    return nullptr;
+    const auto it = where_.find(util::ascii_upper(name));
+    return it == where_.end() ? nullptr : &values_[it->second].second;
 }
 
 bool MemFile::has(const std::string& name) const { return find(name) != nullptr; }
 
 void MemFile::set(const std::string& name, MemValue value) {
-    const std::string key = util::ascii_upper(name);
-    for (auto& [n, v] : values_) {
-        if (util::ascii_upper(n) == key) {
-            v = std::move(value);
-            return;
-        }
-    }
-    values_.emplace_back(name, std::move(value));
+    auto [it, added] = where_.try_emplace(util::ascii_upper(name), values_.size());
+    if (added) values_.emplace_back(name, std::move(value));
+    else values_[it->second].second = std::move(value);
 }
 
 void MemFile::set_text(const std::string& name, const std::string& text) { set(name, {'C', text}); }

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace app {
@@ -50,6 +51,11 @@ public:
 
 private:
     std::vector<std::pair<std::string, MemValue>> values_;
+    // Where each name (in capitals) is in values_: a file of many names reads in linear time.
+    std::unordered_map<std::string, size_t> where_;
+    // Lines end as the file's first line did; a value of a type this program does not know
+    // keeps every byte, a CR at its end included.
+    bool crlf_ = false;
 };
 
 }  // namespace app
