@@ -176,9 +176,11 @@ int clear_work_files(const std::string& dir, std::ostream& out) {
             out << "removed  " << name << ": a work file left over by an interrupted change\n";
         else if (st.code() == engine::Code::in_use)
             out << "note     " << name << ": a work file of a change under way at another seat, left alone\n";
+        else if (st.code() == engine::Code::read_only)
+            out << "read-only " << name << ": a work file left over by an interrupted change, kept: " << st.message() << "\n";
         else {
-            out << (st.code() == engine::Code::read_only ? "read-only " : "note     ") << name
-                << ": a work file left over by an interrupted change, which cannot be removed: " << st.message() << "\n";
+            out << "note     " << name << ": a work file left over by an interrupted change, which cannot be removed: "
+                << st.message() << "\n";
             ++problems;
         }
     }
@@ -326,7 +328,8 @@ int check(const std::string& dir, std::ostream& out, std::ostream& err) {
         // An index file the engine could not read opens as none at all.
         const bool unreadable = t.index_missing() && data::file_exists(data::index_file_of(path));
         if (missing.empty() && !stale) {
-            out << "ok       " << name << ": " << records << " records\n";
+            out << "ok       " << name << ": " << records << " records"
+                << (t.read_only() ? " (read-only: read, never written)" : "") << "\n";
             continue;
         }
         (void)t.close();

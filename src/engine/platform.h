@@ -107,6 +107,10 @@ public:
     static FileSystem& os();
 };
 
+// A file held in memory alone (locks always granted): where an index that cannot be
+// written is rebuilt for one open.
+std::unique_ptr<File> memory_file();
+
 // A name for a work file beside `target` that is this seat's own: `target` + ".new" + 16
 // random hex digits, which no other seat can guess, hold or have planted a link under.
 std::string work_file_path(const std::string& target);

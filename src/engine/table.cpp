@@ -159,6 +159,12 @@ Status Table::Impl::begin_read() {
             return Status::ok();
         }
         if (pass == 1) break;
+        if (index_read_only()) {
+            // An index that cannot be written is rebuilt in memory, for this open alone;
+            // the shared write byte keeps writers out meanwhile.
+            if (auto r = rebuild_privately(); !r) return fail(r);
+            continue;
+        }
         // Stale, dirty (a writer was killed) or damaged: rebuild under the write byte.
         if (!exclusive) {
             dbf->unlock(kLockWrite, 1);
@@ -182,7 +188,25 @@ void Table::Impl::end_read() {
     if (!exclusive) dbf->unlock(kLockWrite, 1);
 }
 
+Status Table::Impl::rebuild_privately() {
+    if (!private_index) {
+        cdx = memory_file();
+        private_index = true;
+    }
+    if (auto s = refresh_count(); !s) return s;
+    return rebuild_index();
+}
+
+Status Table::Impl::refuse_write() const {
+    if (read_only) return Status::error(Code::read_only, "table " + path + " is read-only (" + read_only_why + "); nothing was written");
+    if (index_read_only())
+        return Status::error(Code::read_only, "index " + cdx_path + " is read-only (" + index_read_only_why +
+                                                  "); the table is not changed without it");
+    return Status::ok();
+}
+
 Status Table::Impl::repair_during_read() {
+    if (index_read_only()) return rebuild_privately();
     if (!exclusive) {
         dbf->unlock(kLockWrite, 1);
         if (auto s = lock_write_byte(LockKind::exclusive); !s) {
@@ -291,6 +315,16 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     uint64_t file_size = 0;
     for (int attempt = 0;; ++attempt) {
         auto f = m.fs->open(path, OpenFor::read_write, false);
+        if (!f && f.status().code() == Code::read_only) {
+            // A snapshot, an archive, a share mounted read-only, a file without write
+            // permission: read it, and refuse every write with this reason.
+            m.read_only_why = f.status().message();
+            if (m.exclusive)
+                return Status::error(Code::read_only, "table " + path + " is read-only (" + m.read_only_why +
+                                                          "); it cannot be opened exclusively");
+            f = m.fs->open(path, OpenFor::read, false);
+            m.read_only = bool(f);
+        }
         if (!f) {
             if (f.status().code() == Code::not_found) return Status::error(Code::not_found, "table not found: " + path);
             return f.status();
@@ -374,10 +408,16 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
 
     auto [first, other] = index_names(path);
     m.cdx_path = first;
-    auto c = m.fs->open(first, OpenFor::read_write, false);
+    // The index of a read-only table is only read: a rebuild goes to memory.
+    const OpenFor index_mode = m.read_only ? OpenFor::read : OpenFor::read_write;
+    auto c = m.fs->open(first, index_mode, false);
     if (!c && c.status().code() == Code::not_found) {
-        c = m.fs->open(other, OpenFor::read_write, false);
+        c = m.fs->open(other, index_mode, false);
         if (c) m.cdx_path = other;
+    }
+    if (!c && c.status().code() == Code::read_only) {
+        m.index_read_only_why = c.status().message();
+        c = m.fs->open(m.cdx_path, OpenFor::read, false);
     }
     if (!c && c.status().code() != Code::not_found) return c.status();
     if (c) {
@@ -421,6 +461,7 @@ Status Table::close() {
 }
 
 const std::string& Table::path() const { return impl_->path; }
+bool Table::read_only() const { return impl_->read_only || impl_->index_read_only(); }
 bool Table::exclusive() const { return impl_->exclusive; }
 bool Table::index_missing() const { return impl_->index_missing; }
 uint8_t Table::codepage_mark() const { return impl_->layout.codepage; }
@@ -817,6 +858,7 @@ Status Table::lock_record() {
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     m.settle();
     if (m.eof) return Status::error(Code::invalid, "no current record to lock in " + m.path);
+    if (auto s = m.refuse_write(); !s) return s;
     if (!m.exclusive && m.locked_rec != m.recno) {
         if (m.locked_rec) {
             m.dbf->unlock(record_lock_byte(m.locked_rec), 1);
@@ -841,6 +883,7 @@ Status Table::lock_header() {
     Impl& m = *impl_;
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (m.exclusive || m.header_locked) return Status::ok();
+    if (auto r = m.refuse_write(); !r) return r;
     Status s = lock_with_retry(*m.dbf, kLockHeader, LockKind::exclusive, m.retry);
     if (!s) {
         if (s.code() == Code::in_use)

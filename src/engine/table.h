@@ -99,6 +99,10 @@ public:
     // --- What the table is
     const std::string& path() const;
     bool exclusive() const;
+    // Opened from storage that cannot be written (a read-only file system, a file or an
+    // index without write permission): everything reads; every write is refused with
+    // Code::read_only; an index that is out of date is rebuilt in memory for this open.
+    bool read_only() const;
     bool index_missing() const;
     uint8_t codepage_mark() const;
     const std::vector<FieldDef>& fields() const;

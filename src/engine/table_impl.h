@@ -40,6 +40,14 @@ struct Table::Impl {
     std::unique_ptr<File> dbf, cdx;
     bool exclusive = false;
     bool index_missing = false;
+    // Storage that cannot be written: the table (then its index too) or its index alone.
+    bool read_only = false;
+    std::string read_only_why, index_read_only_why;
+    bool private_index = false;  // the index as rebuilt in memory for this open
+    bool index_read_only() const { return read_only || !index_read_only_why.empty() || private_index; }
+    Status rebuild_privately();
+    // Code::read_only when this open cannot write; ok otherwise.
+    Status refuse_write() const;
     dbf::Layout layout;
     uint32_t count = 0;  // the header's record count as last read
 

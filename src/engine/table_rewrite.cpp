@@ -15,6 +15,7 @@ namespace {
 
 Status need_exclusive(const Table::Impl& m, const char* what) {
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
+    if (auto s = m.refuse_write(); !s) return s;
     if (m.exclusive) return Status::ok();
     return Status::error(Code::access_denied, std::string("table ") + m.path + " must be open exclusively to " + what);
 }
@@ -293,6 +294,7 @@ Status Table::reindex() {
     Impl& m = *impl_;
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
     if (!m.has_index()) return Status::ok();
+    if (auto s = m.refuse_write(); !s) return s;
     if (!m.exclusive)
         if (auto s = m.lock_write_byte(LockKind::exclusive); !s) return s;
     Status s = m.refresh_count();

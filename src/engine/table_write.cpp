@@ -11,6 +11,7 @@ namespace engine {
 Status Table::Impl::begin_write() {
     scratch_n = 0;
     if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
+    if (auto s = refuse_write(); !s) return s;
     if (!exclusive)
         if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
     auto fail = [&](Status s) {
@@ -91,6 +92,7 @@ Status Table::Impl::update_tags(const std::string& before, const std::string& af
 Status Table::append_blank() {
     Impl& m = *impl_;
     m.pending_top = false;
+    if (auto s = m.refuse_write(); !s) return s;
     const bool took = !m.exclusive && !m.header_locked;
     if (took)
         if (auto s = lock_header(); !s) return s;

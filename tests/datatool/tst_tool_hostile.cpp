@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,4 +227,108 @@ TEST(BadValues, TheEnginesRuleRefusesARowBeforeAnythingIsWritten) {
         t = engine::Table::open(dir.file("vals.dbf"), {engine::OpenMode::exclusive});
         ASSERT_TRUE((*t)->zap());
     }
+}
+
+namespace {
+
+// Runs `body` in a child process that sees `dir` (or the one file `path`) through a
+// read-only bind mount in a mount namespace of its own, as on a read-only snapshot or
+// share; what `body` returns comes back. Without the privilege for that, files without
+// write permission stand in where they can (not for root, which ignores them).
+std::string read_only_view(const std::string& path, const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "SKIP pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string report;
+        if (::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+            ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+            report = body();
+        } else if (::geteuid() != 0) {
+            fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            report = body();
+        } else {
+            report = "SKIP no mount namespace";
+        }
+        (void)!::write(fds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return report;
+}
+
+}  // namespace
+
+TEST(ReadOnlyStorage, TablesReadExportAndCheckAsReadOnlyAndWritesAreRefused) {
+    TempDir top;
+    const std::string data = top.file("CLASS");
+    ASSERT_EQ(tool({"init", data}).rc, 0);
+    ASSERT_EQ(tool({"import", data, "ports", "-"}, "kod_port,name_port\nA,ALPHA\nB,BETA\n").rc, 0);
+    // An index a write never reached, as a copy of the directory may hold: rebuilt in memory.
+    fs::copy_file(data + "/ports.cdx", top.file("old.cdx"));
+    ASSERT_EQ(tool({"import", data, "ports", "-"}, "kod_port,name_port\nC,GAMMA\n").rc, 0);
+    fs::copy_file(top.file("old.cdx"), data + "/ports.cdx", fs::copy_options::overwrite_existing);
+    const std::string before = enginetest::read_bytes(data + "/ports.dbf");
+
+    const std::string report = read_only_view(data, [&] {
+        std::string r;
+        ToolRun chk = tool({"check", data});
+        r += "check rc=" + std::to_string(chk.rc) + "\n" + chk.out + chk.err;
+        ToolRun exp = tool({"export", data, "ports"});
+        r += "export rc=" + std::to_string(exp.rc) + "\n" + exp.out + exp.err;
+        ToolRun imp = tool({"import", data, "ports", "-"}, "kod_port,name_port\nD,DELTA\n");
+        r += "import rc=" + std::to_string(imp.rc) + "\n" + imp.err;
+        auto t = engine::Table::open(data + "/ports.dbf");
+        if (!t) return r + "open failed: " + t.status().message();
+        r += std::string("read_only=") + ((*t)->read_only() ? "yes" : "no") + "\n";
+        (void)(*t)->set_order("ports2");
+        auto found = (*t)->seek(std::string("GAMMA"));
+        r += std::string("seek=") + (found && *found ? "found" : "not found") + "\n";
+        r += "append: " + (*t)->append_blank().message() + "\n";
+        r += "lock: " + (*t)->lock_record().message() + "\n";
+        engine::OpenOptions ex;
+        ex.mode = engine::OpenMode::exclusive;
+        r += "exclusive: " + engine::Table::open(data + "/ports.dbf", ex).status().message() + "\n";
+        return r;
+    });
+    if (report.rfind("SKIP", 0) == 0) GTEST_SKIP() << report;
+    EXPECT_NE(report.find("check rc=0"), std::string::npos) << report;
+    EXPECT_EQ(report.find("DAMAGED"), std::string::npos) << report;
+    EXPECT_NE(report.find("ok       ports.dbf: 3 records (read-only"), std::string::npos) << report;
+    EXPECT_NE(report.find("export rc=0\nkod_port,name_port"), std::string::npos) << report;
+    EXPECT_NE(report.find("GAMMA"), std::string::npos) << report;
+    EXPECT_NE(report.find("import rc=1"), std::string::npos) << report;
+    EXPECT_NE(report.find("read_only=yes"), std::string::npos) << report;
+    EXPECT_NE(report.find("seek=found"), std::string::npos) << report;
+    EXPECT_NE(report.find("append: table " + data + "/ports.dbf is read-only"), std::string::npos) << report;
+    EXPECT_NE(report.find("lock: table " + data + "/ports.dbf is read-only"), std::string::npos) << report;
+    EXPECT_NE(report.find("exclusive: table " + data + "/ports.dbf is read-only"), std::string::npos) << report;
+    EXPECT_EQ(enginetest::read_bytes(data + "/ports.dbf"), before);
+}
+
+TEST(ReadOnlyStorage, AReadOnlyIndexAloneLetsTheTableReadAndRefusesWrites) {
+    TempDir dir;
+    ASSERT_EQ(tool({"init", dir.path()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.path(), "ports", "-"}, "kod_port,name_port\nA,ALPHA\n").rc, 0);
+    const std::string report = read_only_view(dir.file("ports.cdx"), [&] {
+        ToolRun exp = tool({"export", dir.path(), "ports"});
+        ToolRun imp = tool({"import", dir.path(), "ports", "-"}, "kod_port,name_port\nD,DELTA\n");
+        ToolRun chk = tool({"check", dir.path()});
+        return "export rc=" + std::to_string(exp.rc) + "\n" + exp.out + exp.err + "import rc=" + std::to_string(imp.rc) +
+               "\n" + imp.err + chk.out;
+    });
+    if (report.rfind("SKIP", 0) == 0) GTEST_SKIP() << report;
+    EXPECT_NE(report.find("export rc=0"), std::string::npos) << report;
+    EXPECT_NE(report.find("ALPHA"), std::string::npos) << report;
+    EXPECT_NE(report.find("import rc=1"), std::string::npos) << report;
+    EXPECT_NE(report.find("ports.cdx is read-only"), std::string::npos) << report;
+    EXPECT_EQ(report.find("DAMAGED"), std::string::npos) << report;
 }
