@@ -379,6 +379,14 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         if (!got) return got.status();
         layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), *size, path);
     }
+    const bool take_back = options.take_back_records && m.exclusive;
+    if (!layout && take_back && layout.status().code() == Code::corrupt && head.size() >= dbf::kFixedHeader &&
+        dbf::get_u16(&head[dbf::kOffHeaderLen]) <= *size) {
+        // A count beyond the end of the file (the records it names never reached the
+        // disk): read the header as if they were there; the count is set right below.
+        uint64_t claimed = UINT64_MAX;
+        layout = dbf::parse_header(head.data(), std::min<size_t>(*got, head.size()), claimed, path);
+    }
     if (!layout) return layout.status();
     m.layout = std::move(*layout);
     m.count = m.layout.count;
@@ -393,7 +401,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         if (!size) return size.status();
         const uint64_t body = *size - m.layout.header_len;
         const uint64_t n = body / m.layout.record_len;
-        if (n > m.count) {
+        if (n != m.count) {
             uint8_t h[4];
             dbf::put_u32(h, uint32_t(n));
             if (auto s = m.dbf->write_at(dbf::kOffCount, h, 4); !s) return s;

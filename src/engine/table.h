@@ -48,9 +48,11 @@ struct OpenOptions {
     double retry_seconds = 0;
     FileSystem* fs = nullptr;  // nullptr: FileSystem::os()
     // A table whose file holds whole records after those its header counts is refused as
-    // damaged. With an exclusive open this takes them back into the table instead: the
-    // count is set to every whole record in the file (the index is rebuilt). A shared open
-    // then only looks: records_beyond_count() tells how many there are.
+    // damaged, and so is one whose count names records beyond the end of the file. With an
+    // exclusive open this sets the count to the whole records the file holds instead,
+    // taking back the ones after the count or giving up the ones that never reached the
+    // disk (the index is rebuilt). A shared open then only looks: records_beyond_count()
+    // tells how many there are after the count.
     bool take_back_records = false;
 };
 
