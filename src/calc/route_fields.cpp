@@ -9,6 +9,7 @@
 #include "util/text.h"
 #include "calc/roe.h"
 #include "calc/route.h"
+#include "data/cp1251.h"
 
 namespace calc {
 
@@ -298,7 +299,7 @@ void list_route::add_port() {
     // A point that could not be added gets no row: the list shows only what is stored.
     if (engine::Status st = t.append_blank(); !st) {
         if (est_.context().ui)
-            est_.context().ui->message("Not stored: " + st.message(), data::Buttons::ok, data::Icon::exclamation,
+            est_.context().ui->message("Not stored: " + data::from_native(st.message()), data::Buttons::ok, data::Icon::exclamation,
                                        data::kTitle);
         return;
     }

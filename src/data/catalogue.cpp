@@ -9,6 +9,7 @@
 #include "data/layouts.h"
 #include "data/paths.h"
 #include "util/text.h"
+#include "data/cp1251.h"
 
 namespace data {
 
@@ -57,13 +58,13 @@ TableAccess::Verdict TableAccess::err_lock(const engine::Status& failure, double
         if (ss <= 0) {
             if (!notice_shown) {
                 ui_.show_notice(record ? std::string(kRecordNotice)
-                                       : "Waiting File " + file + " ... To Cancel Press <ESC> ...");
+                                       : "Waiting File " + from_native(file) + " ... To Cancel Press <ESC> ...");
                 notice_shown = true;
             }
             if (ui_.wait_key(1.0) == Key::esc) ask_quit();
             return Verdict::repeat;
         }
-        std::string text = record ? std::string("Record Can't Be Locked..") : "File " + file + " Can't Be Locked..";
+        std::string text = record ? std::string("Record Can't Be Locked..") : "File " + from_native(file) + " Can't Be Locked..";
         return ui_.ask({Topic::lock_retry, text, Buttons::retry_cancel, Icon::none, kTitle, file}) == Answer::retry
                    ? Verdict::repeat
                    : Verdict::give_up;
@@ -73,13 +74,13 @@ TableAccess::Verdict TableAccess::err_lock(const engine::Status& failure, double
     if (ss <= 0) {
         Key key = Key::none;
         if (!notice_shown) {
-            key = ui_.wait_notice("Waiting " + failure.message() + number + " ...", 2.0);
+            key = ui_.wait_notice("Waiting " + from_native(failure.message()) + number + " ...", 2.0);
             notice_shown = true;
         }
         if (key == Key::esc || ui_.last_key() == Key::esc) ask_quit();
         return Verdict::repeat_once;
     }
-    return ui_.ask({Topic::failure_retry, failure.message() + number, Buttons::retry_cancel, Icon::stop, kTitle, file}) ==
+    return ui_.ask({Topic::failure_retry, from_native(failure.message()) + number, Buttons::retry_cancel, Icon::stop, kTitle, file}) ==
                    Answer::retry
                ? Verdict::repeat_once
                : Verdict::give_up;
@@ -141,13 +142,13 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
     if (!notselect) (void)ws_.select(area);
 
     if (!file_exists(nam_dbf)) {
-        if (ui_.ask({Topic::table_missing_quit, nam_dbf + " Not Found ... Quit ? ", Buttons::yes_no, Icon::question,
+        if (ui_.ask({Topic::table_missing_quit, from_native(nam_dbf) + " Not Found ... Quit ? ", Buttons::yes_no, Icon::question,
                      kTitle, nam_dbf}) == Answer::yes)
             ui_.end_program();
         return false;
     }
     if (!net_use(nam_dbf, is_ex, ss, area_text, calias)) {
-        ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
+        ui_.wait_notice(from_native(nam_dbf) + kCantBeUsed, -1);
         return false;
     }
 
@@ -168,7 +169,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         // area (waiting while other seats have it open), build, and reopen as asked.
         const int remembered = ws_.selected();
         if (!net_use(nam_dbf, true, ss, area_text, "")) {
-            ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
+            ui_.wait_notice(from_native(nam_dbf) + kCantBeUsed, -1);
             return false;
         }
         (void)ws_.select(area);
@@ -180,14 +181,14 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
             if (notice_shown) ui_.clear_notice();
             if (!st) {
                 (void)ws_.close(area);
-                ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
+                ui_.wait_notice(from_native(nam_dbf) + kCantBeUsed, -1);
                 return false;
             }
         }
         (void)ws_.select(remembered);
         if (!is_ex || !util::trim(calias).empty()) {
             if (!net_use(nam_dbf, is_ex, ss, area_text, calias)) {
-                ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
+                ui_.wait_notice(from_native(nam_dbf) + kCantBeUsed, -1);
                 return false;
             }
         }
@@ -196,7 +197,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
         engine::Table* t = ws_.table(area);
         if (!t || !t->set_order(wanted.front().name)) {
             (void)ws_.close(area);
-            ui_.wait_notice(nam_dbf + kCantBeUsed, -1);
+            ui_.wait_notice(from_native(nam_dbf) + kCantBeUsed, -1);
             return false;
         }
     }
@@ -217,7 +218,7 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
 
     auto entry = catalogue_entry(nam);
     if (!entry) {
-        ui_.wait_notice("Table " + nam + " Is Not In The Catalogue ...", -1);
+        ui_.wait_notice("Table " + from_native(nam) + " Is Not In The Catalogue ...", -1);
         return "";
     }
     if (nam == "VESSEL") nam = "SHIPFILE";
@@ -228,7 +229,7 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
             engine::Status st = engine::Table::create(path, entry->fields, entry->tags);
             // Another seat may have created it a moment earlier.
             if (!st && !file_exists(path)) {
-                ui_.message(st.message() + " (" + std::to_string(st.errnum()) + " )", Buttons::ok, Icon::stop, kTitle);
+                ui_.message(from_native(st.message()) + " (" + std::to_string(st.errnum()) + " )", Buttons::ok, Icon::stop, kTitle);
                 return "";
             }
         } else if (entry->when_missing == WhenMissing::copy_template) {

@@ -10,6 +10,7 @@
 #include "data/paths.h"
 #include "engine/platform.h"
 #include "util/text.h"
+#include "data/cp1251.h"
 
 namespace data {
 
@@ -79,7 +80,7 @@ std::string TableAccess::new_name(const std::string& typ_info) {
         return false;
     };
     auto fail = [&](const engine::Status& st) {
-        ui_.message(st.message() + " (" + std::to_string(st.errnum()) + " )", Buttons::ok, Icon::stop, kTitle);
+        ui_.message(from_native(st.message()) + " (" + std::to_string(st.errnum()) + " )", Buttons::ok, Icon::stop, kTitle);
         return std::string();
     };
 
@@ -151,7 +152,7 @@ bool CPZERO(const std::string& fname, unsigned char cpbyte, Interaction& ui) {
     if (!fs.exists(fname)) return false;
     auto file = fs.open(fname, engine::OpenFor::read_write, false);
     if (!file) {
-        ui.wait_notice(fname + ": NON DBF <<CPZERO>>", -1);
+        ui.wait_notice(from_native(fname) + ": NON DBF <<CPZERO>>", -1);
         return false;
     }
     unsigned char head[kHeaderStart] = {};
@@ -159,7 +160,7 @@ bool CPZERO(const std::string& fname, unsigned char cpbyte, Interaction& ui) {
     // Memo-carrying dBase IV tables (139, 203) and files whose reserved bytes are not zero
     // are not tables of the kind whose mark we may reset.
     if (!got || *got < kHeaderStart || head[0] == 139 || head[0] == 203 || head[30] != 0 || head[31] != 0) {
-        ui.wait_notice(fname + ": NON DBF <<CPZERO>>", -1);
+        ui.wait_notice(from_native(fname) + ": NON DBF <<CPZERO>>", -1);
         return false;
     }
     return (*file)->write_at(kCodePageOffset, &cpbyte, 1).is_ok();

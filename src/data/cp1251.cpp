@@ -74,7 +74,10 @@ std::string cp1251_to_utf8(std::string_view bytes) {
     return out;
 }
 
-Cp1251Text utf8_to_cp1251(std::string_view utf8) {
+namespace {
+
+// With `lenient`, what the code page cannot hold shows as "?" instead of refusing the text.
+Cp1251Text convert(std::string_view utf8, bool lenient) {
     Cp1251Text result;
     result.bytes.reserve(utf8.size());
     size_t i = 0;
@@ -98,12 +101,22 @@ Cp1251Text utf8_to_cp1251(std::string_view utf8) {
         if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
                       (cp >= 0xD800 && cp <= 0xDFFF)))
             valid = false;
+        if (!valid && lenient) {
+            result.bytes += '?';
+            ++i;
+            continue;
+        }
         if (!valid) {
             result.error = "the text is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
             result.bytes.clear();
             return result;
         }
         auto it = reverse_table().find(cp);
+        if (it == reverse_table().end() && lenient) {
+            result.bytes += '?';
+            i += extra + 1;
+            continue;
+        }
         if (it == reverse_table().end()) {
             result.error = describe(cp, utf8.substr(i, extra + 1));
             result.bytes.clear();
@@ -114,5 +127,11 @@ Cp1251Text utf8_to_cp1251(std::string_view utf8) {
     }
     return result;
 }
+
+}  // namespace
+
+Cp1251Text utf8_to_cp1251(std::string_view utf8) { return convert(utf8, false); }
+
+std::string from_native(std::string_view native) { return convert(native, true).bytes; }
 
 }  // namespace data

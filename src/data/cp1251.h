@@ -1,6 +1,7 @@
 #pragma once
-// Text of the tables is single-byte Windows-1251; everything outside them (CSV files, the
-// screen) is UTF-8. These two functions are the only way between the two.
+// Text of the tables, and every text the program shows the person, is single-byte
+// Windows-1251; everything outside them (CSV files, the screen, paths, the system's and the
+// table engine's messages) is UTF-8. These functions are the only ways between the two.
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ struct Cp1251Text {
 // UTF-8 to Windows-1251. Refused, with a message naming the character, for a character the
 // code page cannot hold and for bytes that are not UTF-8.
 Cp1251Text utf8_to_cp1251(std::string_view utf8);
+
+// Native text (a path, or an engine or system message that names one) as it joins a
+// message for the person: re-encoded, a character the code page lacks shown as "?". A
+// path put into a message as it is would show as other letters ("/home/анна" as
+// "/home/Р°РЅРЅР°").
+std::string from_native(std::string_view native);
 
 // The code point of a Windows-1251 byte; 0xFFFD for 0x98.
 char32_t cp1251_code_point(unsigned char byte);

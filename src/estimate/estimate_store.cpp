@@ -9,6 +9,7 @@
 #include "data/layouts.h"
 #include "estimate/layouts.h"
 #include "estimate/upgrade.h"
+#include "data/cp1251.h"
 
 namespace estimate {
 
@@ -99,7 +100,7 @@ std::string EstimateStore::get_name() {
 
 bool EstimateStore::failed(const std::string& what, const engine::Status& st) {
     std::string text = what;
-    if (!st.is_ok()) text += ": " + st.message() + " (" + std::to_string(st.errnum()) + " )";
+    if (!st.is_ok()) text += ": " + data::from_native(st.message()) + " (" + std::to_string(st.errnum()) + " )";
     ui_.message(text, data::Buttons::ok, data::Icon::stop, "Kovran");
     return false;
 }

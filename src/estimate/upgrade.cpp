@@ -1,6 +1,7 @@
 #include "estimate/upgrade.h"
 
 #include "estimate/record.h"
+#include "data/cp1251.h"
 
 namespace estimate {
 
@@ -13,7 +14,7 @@ bool is_number(const engine::FieldDef& f) { return f.type == 'N' || f.type == 'F
 }  // namespace
 
 std::string upgrade_failed_message(const std::string& path, const std::string& why) {
-    return path + " Can't Be Upgraded: " + why + " ... The Table Stays As It Was";
+    return data::from_native(path) + " Can't Be Upgraded: " + data::from_native(why) + " ... The Table Stays As It Was";
 }
 
 std::vector<engine::FieldDef> widened(const std::vector<engine::FieldDef>& fields,

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "data/access.h"
+#include "data/cp1251.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
 #include "support.h"
@@ -187,6 +188,26 @@ TEST_F(Catalogue, AMissingFileAsksWhetherToQuit) {
     EXPECT_EQ(access.opn_basa("?CARGO"), dir.file("cargo.dbf"));
     EXPECT_EQ(ui.texts(Kind::message), (std::vector<std::string>{dir.file("cargo.dbf") + " Not Found ... Quit ? "}));
     EXPECT_EQ(open_tables(), 0);
+}
+
+// A data directory whose path holds Cyrillic letters ("/.../анна/CLASS"): the messages
+// that name a table show the path as it is written, not as other letters.
+TEST(CatalogueMessages, APathReachesTheMessageAsWritten) {
+    support::ScratchDir top;
+    const std::string dir = top.file("\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0/CLASS");  // "анна" in UTF-8
+    fs::create_directories(dir);
+    support::lay_out_data_directory(dir);
+    fs::remove(dir + "/cargo.dbf");
+    engine::Workspace ws;
+    FakeInteraction ui;
+    data::TableAccess access{ws, ui, dir};
+    ui.answers = {data::Answer::no};
+    EXPECT_EQ(access.opn_basa("CARGO"), "");
+    ASSERT_NE(ui.last_message(), nullptr);
+    EXPECT_EQ(data::cp1251_to_utf8(ui.last_message()->text), dir + "/cargo.dbf Not Found ... Quit ? ");
+    // A character the code page lacks shows as "?", never as the bytes of another letter.
+    EXPECT_EQ(data::cp1251_to_utf8(data::from_native("/home/\xE4\xB8\xAD/x")), "/home/?/x");
+    ws.close_all();
 }
 
 TEST_F(Catalogue, ANameOutsideTheCatalogueIsToldAndOpensNothing) {

@@ -6,6 +6,7 @@
 #include "app/core/paths.h"
 #include "data/interaction.h"
 #include "util/text.h"
+#include "data/cp1251.h"
 
 namespace app {
 
@@ -150,7 +151,7 @@ bool AdminModel::ex_admin(bool save) {
             else if (p.cleared) settings_.set_text(name, "");
         }
         if (!settings_.write(fil_mem_)) {
-            ui_.message("The settings could not be written to " + fil_mem_ + " ...", data::Buttons::ok,
+            ui_.message("The settings could not be written to " + data::from_native(fil_mem_) + " ...", data::Buttons::ok,
                         data::Icon::stop, "Kovran");
             pad_directories();
             return false;

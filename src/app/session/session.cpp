@@ -5,6 +5,7 @@
 
 #include "engine/platform.h"
 #include "estimate/upgrade.h"
+#include "data/cp1251.h"
 
 namespace app {
 
@@ -39,7 +40,7 @@ void EstimateSession::upgrade_tables() { estimate::upgrade_tables(source_, ui_);
 bool EstimateSession::create_tmpdbf() {
     const engine::Status st = current_->create_tmpdbf();
     if (st) return true;
-    ui_.message(st.message(), data::Buttons::ok, data::Icon::stop, "Kovran");
+    ui_.message(data::from_native(st.message()), data::Buttons::ok, data::Icon::stop, "Kovran");
     return false;
 }
 
