@@ -193,4 +193,38 @@ TEST_F(ListModels, TheRatesAndCreditListsFollowTheirOwners) {
     EXPECT_EQ(credit.model().row_count(), 0);
 }
 
+// The Cargo window's lists and the distances chain: their captions over the columns shown,
+// a caption spanning a rate and its unit, the codes and record numbers hidden.
+TEST(ListModelColumns, CargoPortsCargoesAndTheChain) {
+    struct Case {
+        calc::ListModel model;
+        int columns;
+        std::vector<int> hidden;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {calc::cargo_ports_model(), 11, {0, 10},
+         {"PORT ", "L/D", "Qtty", " Unit", "L / D  Rate", "LayTIME", "PortExpenses", "Currency"}},
+        {calc::cargo_list_model(), 10, {0, 8},
+         {"Cargo", "Qtty", " Unit", "Currency", "Freight RATE", " Unit", "GROSS Freight", "% Comm"}},
+        {calc::distance_chain_model(), 3, {2}, {"Port", "Miles"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.captions[0]);
+        EXPECT_EQ(c.model.column_count(), c.columns);
+        std::vector<int> hidden;
+        std::vector<std::string> captions;
+        for (int col = 0; col < c.model.column_count(); ++col) {
+            if (c.model.hidden(col)) hidden.push_back(col);
+            if (!c.model.header(col).empty()) captions.push_back(c.model.header(col));
+        }
+        EXPECT_EQ(hidden, c.hidden);
+        EXPECT_EQ(captions, c.captions);
+    }
+    const auto spans = cases[0].model.header_spans();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].caption, "L / D  Rate");
+    EXPECT_EQ(spans[0].first, 5);
+    EXPECT_EQ(spans[0].span, 2);
+}
+
 }  // namespace
