@@ -288,6 +288,8 @@ bool Browser::save_record() {
                                            record_.text("exd_to"), record_.number("exh_to"));
         st = t.replace("mult", mult.value_or(1.0));
     }
+    // A new record that could not be written whole does not stay behind half blank.
+    if (!st && adding) (void)t.delete_record();
     table_->unlock();
     if (!st) {
         ui.message(st.message(), data::Buttons::ok, data::Icon::stop, kEditorTitle);

@@ -57,6 +57,8 @@ EditForm::Outcome EditForm::save() {
         }
     }
     if (st && addreplace) addreplace(t);
+    // A new record that could not be written whole does not stay behind half blank.
+    if (!st && what_do_ != "EDIT") (void)t.delete_record();
     ref->unlock();
     if (!st) {
         ui.message(st.message(), data::Buttons::ok, data::Icon::stop, kEditorTitle);
