@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reference/browser_fixture.h"
+#include "util/datetime.h"
 
 using reference::Browser;
 using reference::Tab;
@@ -146,6 +147,21 @@ TEST_F(BrowserTest, AnEditOfARecordAnotherSeatDeletedWritesNothing) {
     EXPECT_EQ(seat.ui.last_message()->text, "Source Was Not Found ...");
     EXPECT_EQ(b->tab(), Tab::edit);
     for (const auto& p : inst.records("ports.dbf")) EXPECT_NE(p.text("name_port").substr(0, 5), "OSLOF");
+}
+
+TEST_F(BrowserTest, ARecordThatCannotBeWrittenWholeIsNotLeftBehind) {
+    auto b = open("V_NCURV<SHOW>");
+    ASSERT_TRUE(b->activate(Tab::add));
+    b->record().set("val_name", std::string("EUR"));
+    b->record().set("val_date", util::make_date(2026, 4, 1));
+    b->record().set("val_cur", 1e25);  // more digits than the rate field holds
+    b->check_save();
+    ASSERT_TRUE(b->ok_enabled());
+    EXPECT_FALSE(b->ok());
+    EXPECT_EQ(b->tab(), Tab::add);  // the editor stays with its values
+    ASSERT_NE(seat.ui.last_message(), nullptr);
+    EXPECT_EQ(seat.ui.last_message()->icon, data::Icon::stop);
+    EXPECT_TRUE(inst.records("curval.dbf").empty());
 }
 
 TEST_F(BrowserTest, SaveModeGivesTheHighlightedEstimateOrANewName) {
