@@ -118,7 +118,7 @@ struct Seat {
     }
 
     RunDirectory run_dir;
-    ToolInteraction ui;
+    data::HeadlessInteraction ui;
     engine::Workspace ws;
     data::TableAccess access;
     estimate::CatalogueSource catalogue;
@@ -196,7 +196,7 @@ std::optional<Match> find_estimate(Seat& seat, const std::string& prefix, std::o
 }
 
 // The refusals of a pass, each once, as lines for the error stream.
-std::vector<std::string> missing_values(const ToolInteraction& ui) {
+std::vector<std::string> missing_values(const data::HeadlessInteraction& ui) {
     std::vector<std::string> lines;
     for (const auto& r : ui.refusals()) {
         std::string line = describe_refusal(r);
@@ -318,7 +318,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             break;
         }
         return kExitOk;
-    } catch (const GaveUpWaiting& gave_up) {
+    } catch (const data::GaveUpWaiting& gave_up) {
         err << "kovran-data: gave up after " << wait_seconds() << " seconds: " << gave_up.what
             << " (another seat is using it; try again when it is free)\n";
         return kExitFailed;
@@ -353,7 +353,7 @@ int list_estimates(const std::string& dir, std::ostream& out, std::ostream& err)
             return kExitFailed;
         }
         return kExitOk;
-    } catch (const GaveUpWaiting& gave_up) {
+    } catch (const data::GaveUpWaiting& gave_up) {
         err << "kovran-data: gave up after " << wait_seconds() << " seconds: " << gave_up.what << "\n";
         return kExitFailed;
     }

@@ -1,12 +1,10 @@
 #include "seed/batch.h"
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
-#include <thread>
 
-#include "data/cp1251.h"
+#include "data/headless.h"
 #include "engine/workspace.h"
 #include "seed/seed.h"
 
@@ -15,61 +13,6 @@
 #endif
 
 namespace seed {
-
-BatchInteraction::BatchInteraction(std::ostream& err, double give_up_seconds)
-    : err_(err), give_up_(give_up_seconds) {}
-
-data::Answer BatchInteraction::ask(const data::Question& q) {
-    err_ << "kovran-data: " << data::cp1251_to_utf8(q.text) << "\n";
-    switch (q.buttons) {
-    case data::Buttons::yes_no:
-        // Asked whether to quit, a tool that cannot go on ends; anything else is left alone.
-        return q.topic == data::Topic::quit || q.topic == data::Topic::table_missing_quit ||
-                       q.topic == data::Topic::directories_quit
-                   ? data::Answer::yes
-                   : data::Answer::no;
-    case data::Buttons::retry_cancel:
-    case data::Buttons::ok_cancel:
-    case data::Buttons::yes_no_cancel:
-        return data::Answer::cancel;
-    case data::Buttons::ok:
-        break;
-    }
-    return data::Answer::ok;
-}
-
-void BatchInteraction::show_notice(const std::string& text) {
-    if (text == last_notice_) return;
-    last_notice_ = text;
-    err_ << "kovran-data: " << data::cp1251_to_utf8(text) << "\n";
-}
-
-data::Key BatchInteraction::wait(double seconds) {
-    if (waited_ >= give_up_) return data::Key::esc;
-    double s = seconds < 0 ? 1 : seconds;
-    std::this_thread::sleep_for(std::chrono::duration<double>(s));
-    waited_ += s;
-    return data::Key::none;
-}
-
-data::Key BatchInteraction::wait_notice(const std::string& text, double timeout_seconds) {
-    show_notice(text);
-    return wait(timeout_seconds);
-}
-
-data::Key BatchInteraction::wait_key(double seconds) { return wait(seconds); }
-
-data::Key BatchInteraction::last_key() { return waited_ >= give_up_ ? data::Key::esc : data::Key::none; }
-
-data::RateAnswer BatchInteraction::ask_rate(const data::RateRequest& r) { return {data::rate_as_kept(r.suggested), false}; }
-
-data::DistanceAnswer BatchInteraction::ask_distance(const data::DistanceRequest&) { return {0, false}; }
-
-void BatchInteraction::end_program() {
-    err_ << "kovran-data: given up\n";
-    err_.flush();
-    std::exit(1);
-}
 
 std::string program_path() {
 #ifdef _WIN32
@@ -87,6 +30,21 @@ namespace {
 
 // Seconds the tool waits for a table or record another seat holds.
 constexpr double kGiveUpSeconds = 30;
+
+// The seeding on a seat where nobody sits; a wait given up fails it.
+Outcome seeded(const std::string& dir, std::ostream& err, const std::function<Outcome(data::TableAccess&)>& work) {
+    engine::Workspace ws;
+    data::HeadlessInteraction ui(err, kGiveUpSeconds);
+    data::TableAccess access(ws, ui, dir);
+    Outcome o;
+    try {
+        o = work(access);
+    } catch (const data::GaveUpWaiting& gave_up) {
+        o.error = "given up waiting for " + gave_up.what;
+    }
+    ws.close_all();
+    return o;
+}
 
 void report(const Outcome& o, std::ostream& out, std::ostream& err) {
     for (const auto& f : o.filled) out << "seeded   " << f.file << " (" << f.records << " records)\n";
@@ -114,11 +72,9 @@ int seed_after_init(const std::string& dir, const std::vector<std::string>& crea
         out << "note     no seed files found (give --seed DIR): the tables stay empty\n";
         return 0;
     }
-    engine::Workspace ws;
-    BatchInteraction ui(err, kGiveUpSeconds);
-    data::TableAccess access(ws, ui, dir);
-    Outcome o = fill_new_directory(access, from, created, current_year());
-    ws.close_all();
+    Outcome o = seeded(dir, err, [&](data::TableAccess& access) {
+        return fill_new_directory(access, from, created, current_year());
+    });
     report(o, out, err);
     return o.ok() ? 0 : 1;
 }
@@ -130,11 +86,7 @@ int seed_only(const std::string& dir, const std::string& table, const std::strin
         if (seed_dir.empty()) err << "kovran-data: no seed files found (give --seed DIR)\n";
         return 1;
     }
-    engine::Workspace ws;
-    BatchInteraction ui(err, kGiveUpSeconds);
-    data::TableAccess access(ws, ui, dir);
-    Outcome o = fill(access, from, {table}, current_year());
-    ws.close_all();
+    Outcome o = seeded(dir, err, [&](data::TableAccess& access) { return fill(access, from, {table}, current_year()); });
     report(o, out, err);
     if (o.ok() && o.filled.empty()) {
         err << "kovran-data: " << table << " was not filled\n";

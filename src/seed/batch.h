@@ -1,39 +1,13 @@
 #pragma once
-// The seed loader as the data tool runs it: a person who answers nothing. Notices and
-// messages go to a stream; a wait for another seat lasts at most `give_up_seconds`, after
-// which the wait is given up as a person pressing Esc and answering Yes would: the tool
-// ends with a failure instead of hanging.
+// The seed loader as the data tool runs it, at a seat where nobody sits
+// (data::HeadlessInteraction): a wait for another seat lasts at most a while and is then
+// given up, and the tool ends with a failure instead of hanging.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "data/interaction.h"
-
 namespace seed {
-
-class BatchInteraction : public data::Interaction {
-public:
-    BatchInteraction(std::ostream& err, double give_up_seconds);
-
-    data::Answer ask(const data::Question& question) override;
-    void show_notice(const std::string& text) override;
-    void clear_notice() override {}
-    data::Key wait_notice(const std::string& text, double timeout_seconds) override;
-    data::Key wait_key(double seconds) override;
-    data::Key last_key() override;
-    data::RateAnswer ask_rate(const data::RateRequest& request) override;
-    data::DistanceAnswer ask_distance(const data::DistanceRequest& request) override;
-    [[noreturn]] void end_program() override;
-
-private:
-    data::Key wait(double seconds);
-
-    std::ostream& err_;
-    double give_up_;
-    double waited_ = 0;
-    std::string last_notice_;
-};
 
 // `kovran-data init DIR`, after the tables are laid out: fills those just made (`created`,
 // their paths) from the seed files. `seed_dir` is the --seed option ("" to look for them).

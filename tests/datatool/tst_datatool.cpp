@@ -40,7 +40,7 @@ std::unique_ptr<engine::Table> open(const std::string& path, bool exclusive = fa
 // What the tool counts as a failure the program reported: a failure counted is what stops
 // a calculation before its figures are shown. Each message goes to the error stream with
 // the answer nobody at the seat can give.
-TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreNot) {
+TEST(HeadlessInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreNot) {
     using data::Buttons;
     using data::Icon;
     using data::Topic;
@@ -65,14 +65,14 @@ TEST(ToolInteraction, StopsWarningsAndRetryQuestionsAreFailuresOtherMessagesAreN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.question.text);
         std::ostringstream err;
-        datatool::ToolInteraction ui(err, 0);
+        data::HeadlessInteraction ui(err, 0);
         EXPECT_EQ(ui.ask(c.question), c.answer);
         EXPECT_EQ(ui.failures(), c.failure ? 1 : 0);
         EXPECT_EQ(err.str(), c.shown);
     }
     // Of the short notices, the one of a table that cannot be used is a failure.
     std::ostringstream err;
-    datatool::ToolInteraction ui(err, 0);
+    data::HeadlessInteraction ui(err, 0);
     ui.wait_notice("NUM_POINT   3->  2", 0.1);
     EXPECT_EQ(ui.failures(), 0);
     ui.wait_notice("/data/curvest.dbf Can't Be Used ...", -1);
