@@ -1,6 +1,7 @@
 #include "estimate/estimate_store.h"
 
 #include <climits>
+#include <functional>
 
 #include "util/datetime.h"
 #include "util/numbers.h"
@@ -37,6 +38,17 @@ bool on_code(const engine::Table& t, const std::string& code) {
     if (t.eof() || t.bof() || t.deleted()) return false;
     auto raw = t.get_raw(kCodeField);
     return raw && *raw == code;
+}
+
+// Runs `each` on every live record of the estimate `code`, from the one a seek found on. A
+// move that fails (a read error) ends the walk with its status: the table would otherwise
+// stay on the record it stood on, and the walk would never end.
+engine::Status walk_code(engine::Table& t, const std::string& code, const std::function<engine::Status()>& each) {
+    while (on_code(t, code)) {
+        if (engine::Status st = each(); !st) return st;
+        if (engine::Status st = t.skip(1); !st) return st;
+    }
+    return engine::Status::ok();
 }
 
 // Puts a working table back on the record it stood on when the object goes.
@@ -255,7 +267,11 @@ bool EstimateStore::write_lines(const std::string& logical, engine::Table& worki
     std::vector<uint32_t> stored;
     auto found = t->seek(code);
     if (!found) return failed(what, found.status());
-    for (; on_code(*t, code); (void)t->skip(1)) stored.push_back(t->recno());
+    st = walk_code(*t, code, [&] {
+        stored.push_back(t->recno());
+        return engine::Status::ok();
+    });
+    if (!st) return failed(what, st);
 
     KeepPosition keep(working);
     size_t next = 0;
@@ -302,14 +318,16 @@ bool EstimateStore::read_lines(const std::string& logical, const std::string& co
     // a line it appended behind us can bring a number we have already read. Taking only
     // numbers above the last keeps the route numbered 1, 2, ... as every reader expects.
     int last = INT_MIN;
-    for (; on_code(*t, code); (void)t->skip(1)) {
+    st = walk_code(*t, code, [&] {
         auto rec = Record::from_table(*t);
-        if (!rec) return failed("Voyage Can't Be Opened", rec.status());
+        if (!rec) return rec.status();
         const int n = rec->get("num_point").integer();
-        if (n <= last) continue;
+        if (n <= last) return engine::Status::ok();
         last = n;
         out.push_back(std::move(*rec));
-    }
+        return engine::Status::ok();
+    });
+    if (!st) return failed("Voyage Can't Be Opened", st);
     return true;
 }
 
@@ -369,7 +387,11 @@ bool EstimateStore::delete_lines(const std::string& logical, const std::string& 
     auto found = st ? t->seek(code) : engine::Result<bool>(st);
     if (!found) return failed(what, found.status());
     std::vector<uint32_t> records;
-    for (; on_code(*t, code); (void)t->skip(1)) records.push_back(t->recno());
+    st = walk_code(*t, code, [&] {
+        records.push_back(t->recno());
+        return engine::Status::ok();
+    });
+    if (!st) return failed(what, st);
     // The last first, as a save drops its surplus.
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         if (!(st = t->go_to(*it))) return failed(what, st);

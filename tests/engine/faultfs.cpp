@@ -13,6 +13,7 @@ public:
     engine::Result<size_t> read_at(uint64_t o, void* b, size_t n) override {
         const FaultFs::Call call{FaultFs::Call::Kind::read, path_, o, n};
         if (fs_.before) fs_.before(call);
+        if (fs_.refuse && fs_.refuse(call)) return engine::Status::error(engine::Code::io, "injected read failure");
         auto r = inner_->read_at(o, b, n);
         if (fs_.after) fs_.after(call, r.status());
         return r;
@@ -20,6 +21,7 @@ public:
     engine::Status write_at(uint64_t o, const void* d, size_t n) override {
         const FaultFs::Call call{FaultFs::Call::Kind::write, path_, o, n};
         if (fs_.before) fs_.before(call);
+        if (fs_.refuse && fs_.refuse(call)) return engine::Status::error(engine::Code::io, "injected write failure");
         if (fs_.strike(inner_.get(), o, d, n)) return engine::Status::error(engine::Code::io, "injected write failure");
         return inner_->write_at(o, d, n);
     }

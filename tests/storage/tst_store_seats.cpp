@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "data/layouts.h"
@@ -254,11 +255,12 @@ struct DirectSource : estimate::TableSource {
     DirectSource(std::string dir, engine::FileSystem& fs) : dir(std::move(dir)), fs(fs) {}
     std::string dir;
     engine::FileSystem& fs;
+    double retry = 30;  // seconds a refused open or lock is tried again
     estimate::TablePtr open(const std::string& logical, bool exclusive) override {
         const auto entry = *data::catalogue_entry(logical);
         engine::OpenOptions o;
         o.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
-        o.retry_seconds = 30;
+        o.retry_seconds = retry;
         o.fs = &fs;
         auto t = engine::Table::open(dir + "/" + entry.file, o);
         if (!t || !(*t)->set_order(entry.primary_tag()->name))
@@ -440,6 +442,92 @@ TEST(StoreSeats, OpenReadsEachPointNumberOnceWhileAnotherSeatSavesTwice) {
         numbers.push_back(n->integer());
     }
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+}
+
+// A seat whose save or open fails on the way, its tables reached straight (a lock another
+// seat holds is refused at once, and the file system can refuse a read): the failure is
+// said once, and nothing is stored or changed.
+class StoreFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(seat.est, "KEPT", {{"K1", "L", 1}, {"K2", "D", 2}, {"K3", "D", 3}}, {{"C1", 1}});
+        seat.picker.answers = {"    KEPT"};
+        ASSERT_TRUE(seat.store.save_voy("SAVE_AS"));
+        kept = seat.est.mkod_est;
+        source.retry = 0;
+        seat.ui.events.clear();
+    }
+    std::string bytes(const std::string& file) {
+        std::ifstream in(dir.file(file), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> messages() { return seat.ui.texts(data::testing::FakeInteraction::Kind::message); }
+
+    // Laid out before the seat starts on it.
+    struct LaidOut : TempDir {
+        LaidOut() : TempDir("failures") { make_data_dir(path); }
+    } dir;
+    Seat seat{dir.path, dir.file("tmp")};
+    std::string kept;
+    enginetest::FaultFs fs;
+    DirectSource source{dir.path, fs};
+    const std::string new_code = std::string("\x0F\x0F\x0F\x30", 4);
+    estimate::EstimateStore store{seat.est, source, seat.picker, [this](const std::string&) { return new_code; }};
+};
+
+TEST_F(StoreFailures, ASaveAsWhoseHeaderCannotBeAppendedStoresNothing) {
+    auto other = open_shared(dir.file("estvww.dbf"));
+    ASSERT_TRUE(other->lock_header().is_ok());
+    const std::string points = bytes("estpww.dbf"), headers = bytes("estvww.dbf");
+    fill(seat.est, "NEVER", {{"N1", "L", 1}, {"N2", "D", 2}}, {{"C1", 1}});
+    seat.picker.answers = {"    NEVER"};
+    EXPECT_FALSE(store.save_voy("SAVE_AS"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Voyage NEVER Can't Be Saved"});
+    EXPECT_EQ(seat.est.mkod_est, kept) << "the estimate keeps its code";
+    EXPECT_EQ(bytes("estvww.dbf"), headers);
+    EXPECT_EQ(bytes("estpww.dbf"), points);
+}
+
+TEST_F(StoreFailures, ASaveWhoseHeaderIsHeldByAnotherSeatWritesNoLine) {
+    auto other = open_shared(dir.file("estvww.dbf"));
+    ASSERT_TRUE(other->set_order("kod_est").is_ok());
+    ASSERT_TRUE(*other->seek(kept));
+    ASSERT_TRUE(other->lock_record().is_ok());
+    const std::string points = bytes("estpww.dbf"), cargoes = bytes("estcww.dbf"), headers = bytes("estvww.dbf");
+    fill(seat.est, "KEPT", {{"X1", "L", 1}}, {{"X", 2}, {"Y", 3}});
+    EXPECT_FALSE(store.save_voy("SAVE"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Voyage KEPT Can't Be Saved"});
+    EXPECT_EQ(bytes("estvww.dbf"), headers);
+    EXPECT_EQ(bytes("estpww.dbf"), points);
+    EXPECT_EQ(bytes("estcww.dbf"), cargoes);
+}
+
+// A route point that cannot be read: the open says so and the estimate on the screen stays
+// as it was, rather than opening a route that stops short.
+TEST_F(StoreFailures, AnOpenThatCannotReadAPointLeavesTheCurrentEstimateAlone) {
+    const auto stored = stored_lines(dir.path, "estpww.dbf", kept);
+    ASSERT_EQ(stored.size(), 3u);
+    std::string head(12, '\0');
+    std::ifstream(dir.file("estpww.dbf"), std::ios::binary).read(head.data(), 12);
+    auto u16 = [&](size_t at) { return uint64_t(uint8_t(head[at])) | uint64_t(uint8_t(head[at + 1])) << 8; };
+    const uint64_t second = u16(8) + (stored[1].recno - 1) * u16(10);
+    const std::string points = dir.file("estpww.dbf");
+    fs.refuse = [&](const enginetest::FaultFs::Call& c) {
+        return c.kind == enginetest::FaultFs::Call::Kind::read && c.path == points && c.offset == second;
+    };
+    fill(seat.est, "ON SCREEN", {{"S1", "L", 1}}, {{"S", 1}});
+    seat.est.mkod_est = new_code;
+    seat.picker.answers = {kept + "KEPT"};
+    EXPECT_FALSE(store.open_voy());
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Voyage Can't Be Opened: ", 0), 0u) << shown[0];
+    EXPECT_EQ(seat.est.mkod_est, new_code);
+    EXPECT_EQ(rtrim(seat.est.voy.text("z_vessel")), "ON SCREEN");
+    auto& route = seat.est.tmp_est();
+    ASSERT_TRUE(route.go_top().is_ok());
+    EXPECT_EQ(rtrim(route.get("cport")->text()), "S1");
+    EXPECT_EQ(*route.count(), 1u);
 }
 
 TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
