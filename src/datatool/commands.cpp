@@ -566,8 +566,11 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
                 (void)t.delete_record();
                 (void)t.unlock();
             }
-        err << "kovran-data: " << name << ": writing row " << appended.size() << " failed: " << describe(st)
-            << "; the rows written were deleted again\n";
+        if (appended.empty())
+            err << "kovran-data: " << name << ": writing row 1 failed: " << describe(st) << "\n";
+        else
+            err << "kovran-data: " << name << ": writing row " << appended.size() << " failed: " << describe(st)
+                << "; the rows written were deleted again\n";
         return kExitFailed;
     }
     out << "imported " << rows.size() << " rows into " << name << "\n";

@@ -164,6 +164,14 @@ engine::Result<std::string> export_cell(const engine::Table& table, const engine
 
 namespace {
 
+// The engine's messages begin with the field ("field dist N(5): ..."), which the caller names.
+std::string without_field_name(const std::string& message, const engine::FieldDef& field) {
+    const std::string lead = "field " + field.name;
+    const size_t colon = message.find(": ");
+    if (message.rfind(lead, 0) == 0 && colon != std::string::npos) return message.substr(colon + 2);
+    return message;
+}
+
 bool read_cell(const engine::FieldDef& field, std::string_view text, Cell& cell, std::string& error) {
     cell = Cell{};
     if (field.type != 'C' && util::trim(text).empty()) {
@@ -191,7 +199,7 @@ bool read_cell(const engine::FieldDef& field, std::string_view text, Cell& cell,
         const std::string t = util::trim(text);
         auto stored = engine::Table::number_text(field, t);
         if (!stored) {
-            error = stored.status().message();
+            error = without_field_name(stored.status().message(), field);
             return false;
         }
         std::string padded = util::trim(*stored);
@@ -267,7 +275,7 @@ bool import_cell(const engine::FieldDef& field, std::string_view text, Cell& cel
     // What the engine would refuse is refused here, before any row is written.
     if (cell.empty || field.type == 'C' || field.type == 'N' || field.type == 'F') return true;
     if (engine::Status st = engine::Table::check_value(field, cell.value); !st) {
-        error = st.message();
+        error = without_field_name(st.message(), field);
         return false;
     }
     return true;
