@@ -42,11 +42,11 @@ TEST(FrozenSeat, AnAppendBehindItAsksRetryOrCancelAndGoesOnOnceTheSeatIsGone) {
     EXPECT_FALSE(access.add_rec(0.3, "cargo"));
     ASSERT_FALSE(ui.texts(Kind::message).empty());
     EXPECT_EQ(ui.texts(Kind::message).back(), "File " + path + " Can't Be Locked..");
-    EXPECT_EQ(*ws.table("cargo")->count(), 0u);
 
     // Once the seat is gone (its locks go with it) the append goes through, unasked.
     ::kill(seat, SIGKILL);
     ::waitpid(seat, nullptr, 0);
+    ASSERT_EQ(*ws.table("cargo")->count(), 0u);
     const size_t asked = ui.texts(Kind::message).size();
     EXPECT_TRUE(access.add_rec(0.3, "cargo"));
     EXPECT_EQ(ui.texts(Kind::message).size(), asked);
