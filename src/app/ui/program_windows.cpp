@@ -2,12 +2,14 @@
 
 #include "app/ui/kovran.h"
 #include "reference/ui/register.h"
+#include "windows/register.h"
 
 namespace app {
 
 void register_program_windows(kovran& app) {
     // Each window layer adds its one call here as it is built.
     reference::ui::register_reference_windows(app);
+    windows::register_estimate_windows(app);
 }
 
 }  // namespace app

@@ -1,0 +1,216 @@
+#include "windows/fields.h"
+
+#include "windows/host.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+#include "calc/numbers.h"
+#include "data/cp1251.h"
+
+namespace windows {
+
+QString q(const std::string& cp1251) { return QString::fromStdString(data::cp1251_to_utf8(cp1251)); }
+
+std::optional<std::string> cp(data::Interaction* ui, const QString& text) {
+    auto r = data::utf8_to_cp1251(text.toStdString());
+    if (r.ok()) return r.bytes;
+    if (ui) ui->message(r.error, data::Buttons::ok, data::Icon::exclamation, "Kovran");
+    return std::nullopt;
+}
+
+void not_in_reference(data::Interaction* ui, const QString& what, const QString& typed) {
+    if (!ui || typed.trimmed().isEmpty()) return;
+    auto t = data::utf8_to_cp1251(typed.trimmed().toStdString());
+    ui->message("No " + what.toStdString() + " " + t.bytes + " in the reference", data::Buttons::ok,
+                data::Icon::exclamation, "Kovran");
+}
+
+// ---- Field -----------------------------------------------------------------------------------
+
+Field::Field(const QString& name, const QString& accessible, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(name);
+    setAccessibleName(accessible);
+    connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });
+}
+
+void Field::show_text(const QString& text) {
+    setText(text);
+    setCursorPosition(0);
+}
+
+void Field::finish() {
+    if (!waschanged || finishing_) return;
+    finishing_ = true;
+    waschanged = false;
+    emit left();
+    finishing_ = false;
+}
+
+void Field::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        finish();
+        focusNextChild();
+        return;
+    case Qt::Key_Escape:
+        // Esc never throws away what was typed.
+        event->accept();
+        return;
+    default: QLineEdit::keyPressEvent(event);
+    }
+}
+
+void Field::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!isReadOnly()) emit entered();
+}
+
+void Field::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    finish();
+}
+
+// ---- NumField --------------------------------------------------------------------------------
+
+NumField::NumField(const QString& name, const QString& accessible, int width, int decimals, QWidget* parent)
+    : Field(name, accessible, parent), width_(width), decimals_(decimals) {
+    setAlignment(Qt::AlignRight);
+    const int whole = decimals > 0 ? width - decimals - 1 : width;
+    const QString pattern = decimals > 0 ? QString("-?\\d{0,%1}([.,]\\d{0,%2})?").arg(whole).arg(decimals)
+                                         : QString("-?\\d{0,%1}").arg(whole);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    const QFontMetrics fm(font());
+    setFixedWidth(fm.horizontalAdvance(QString(width + 1, '9')) + 12);
+    set_value(0);
+}
+
+double NumField::value() const {
+    QString t = text().trimmed();
+    t.replace(',', '.');
+    return calc::round_to(t.toDouble(), decimals_);
+}
+
+void NumField::set_value(double v) { show_text(q(calc::trim(calc::fmt(v, width_, decimals_)))); }
+
+// ---- DateTimeField ---------------------------------------------------------------------------
+
+DateTimeField::DateTimeField(const QString& name, const QString& accessible, QWidget* parent)
+    : Field(name, accessible, parent) {
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9. :]{0,16}"), this));
+    setPlaceholderText("dd.mm.yyyy hh:mm");
+    const QFontMetrics fm(font());
+    setFixedWidth(fm.horizontalAdvance("00.00.0000 00:00") + 16);
+}
+
+std::optional<calc::DateTime> DateTimeField::value() const {
+    return calc::parse_datetime(text().toStdString());
+}
+
+void DateTimeField::set_value(calc::DateTime dt) { show_text(QString::fromStdString(calc::datetime_text(dt))); }
+
+// ---- CodeField -------------------------------------------------------------------------------
+
+CodeField::CodeField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent)
+    : Field(name, accessible, parent) {
+    setMaxLength(max_chars);
+    if (upper)
+        connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+            const QString u = t.toUpper();
+            if (u != t) {
+                const int pos = cursorPosition();
+                setText(u);
+                setCursorPosition(pos);
+            }
+        });
+    // Names are mostly capitals: room for fourteen of them, and for short codes their width.
+    const QFontMetrics fm(font());
+    setFixedWidth(fm.horizontalAdvance(QString(std::min(max_chars, 14) + 1, 'X')) + 12);
+}
+
+void show_weekday(QLineEdit* field, const std::string& weekday) {
+    field->setText(QString::fromStdString(weekday));
+    QPalette p = field->palette();
+    const bool weekend = weekday == "Sun" || weekday == "Sat";
+    p.setColor(QPalette::Text, weekend ? QColor(Qt::red) : QApplication::palette().color(QPalette::Text));
+    field->setPalette(p);
+}
+
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    l->setTextFormat(Qt::PlainText);
+    if (buddy && buddy->accessibleName().isEmpty()) buddy->setAccessibleName(text.trimmed());
+    return l;
+}
+
+// ---- ListView --------------------------------------------------------------------------------
+
+ListView::ListView(const QString& name, const QString& accessible, QWidget* parent) : QTableView(parent) {
+    setObjectName(name);
+    setAccessibleName(accessible);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    QFont f = font();
+    f.setFamily("monospace");
+    f.setStyleHint(QFont::Monospace);
+    setFont(f);
+}
+
+int ListView::current_row() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void ListView::select_row(int row) {
+    if (!model() || row < 0 || row >= model()->rowCount()) return;
+    const QSignalBlocker block(this);
+    setCurrentIndex(model()->index(row, 0));
+    selectRow(row);
+}
+
+void ListView::fit_columns() { resizeColumnsToContents(); }
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        emit delete_pressed(current_row());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() && current.isValid()) emit row_chosen(current.row());
+}
+
+int rows_height(const QTableView* view, int rows) {
+    return view->horizontalHeader()->isVisible() * view->horizontalHeader()->sizeHint().height() +
+           rows * view->verticalHeader()->defaultSectionSize() + 2 * view->frameWidth() + 2;
+}
+
+}  // namespace windows
+
+namespace windows {
+
+void listen(const Host& host, QWidget& window, app::EstimateWindow& target, estimate::Listener who) {
+    if (host.listen) {
+        host.listen(window, target, who);
+        return;
+    }
+    auto& est = host.est;
+    const int id = est.subscribe(who, [&target](estimate::Refresh what) { target.refresh(what); });
+    QObject::connect(&window, &QObject::destroyed, [&est, id] { est.unsubscribe(id); });
+}
+
+}  // namespace windows

@@ -1,0 +1,110 @@
+#pragma once
+// The edit fields of the estimate windows: Enter moves to the next field, Esc keeps what is
+// typed, a field marks itself changed when the person types and tells its window only
+// then (`validated` when it is left or Enter is pressed; `entered` when the cursor comes
+// in). Numbers are right-aligned and take at most the digits of their mask. Texts cross
+// here between the screen and the tables' code page: a character the code page cannot
+// hold is refused with a message naming it.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calc/datetime.h"
+#include "data/interaction.h"
+
+namespace windows {
+
+QString q(const std::string& cp1251);
+// The typed text in the tables' code page; nothing (after a message) when it cannot be.
+std::optional<std::string> cp(data::Interaction* ui, const QString& text);
+// Tells the person that a typed value is not in its reference.
+void not_in_reference(data::Interaction* ui, const QString& what, const QString& typed);
+
+// The common behaviour: the change marker, Enter, Esc, and the entry/leave signals.
+class Field : public QLineEdit {
+    Q_OBJECT
+public:
+    Field(const QString& name, const QString& accessible, QWidget* parent = nullptr);
+    bool waschanged = false;
+    // Shows a value without marking the field changed.
+    void show_text(const QString& text);
+
+signals:
+    void entered();
+    void left();  // validation time: the window reads the field when waschanged is set
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void finish();
+    bool finishing_ = false;
+};
+
+// A number with `width` characters and `decimals` decimals ("999.999" is 7.3).
+class NumField : public Field {
+    Q_OBJECT
+public:
+    NumField(const QString& name, const QString& accessible, int width, int decimals, QWidget* parent = nullptr);
+    double value() const;
+    void set_value(double v);
+    int width_chars() const { return width_; }
+
+private:
+    int width_, decimals_;
+};
+
+// A date-time "dd.mm.yyyy hh:mm".
+class DateTimeField : public Field {
+    Q_OBJECT
+public:
+    DateTimeField(const QString& name, const QString& accessible, QWidget* parent = nullptr);
+    // Nothing when the text is not a date-time (the window then shows a message).
+    std::optional<calc::DateTime> value() const;
+    void set_value(calc::DateTime dt);
+};
+
+// A coded value typed as its name or code, resolved by the window through `resolve`.
+class CodeField : public Field {
+    Q_OBJECT
+public:
+    CodeField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent = nullptr);
+    std::string code;  // the code the field stands for (raw bytes)
+};
+
+// A read-only weekday, red for Sunday and Saturday.
+void show_weekday(QLineEdit* field, const std::string& weekday);
+
+// A caption for a field, its buddy (so that the field's accessible name is the caption).
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
+
+// A list view over a row model: whole-row selection, no editing, Delete reported.
+class ListView : public QTableView {
+    Q_OBJECT
+public:
+    ListView(const QString& name, const QString& accessible, QWidget* parent = nullptr);
+    int current_row() const;
+    void select_row(int row);
+    // Columns sized to their contents' width in characters.
+    void fit_columns();
+
+signals:
+    void delete_pressed(int row);
+    void row_chosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+};
+
+// Rows a list view shows before it scrolls, from its height.
+int rows_height(const QTableView* view, int rows);
+
+}  // namespace windows
