@@ -1,33 +1,30 @@
 #include "windows/ask_dist_window.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 
-#include "windows/model/reference_lookup.h"
-
 namespace windows {
 
-ask_dist_window::ask_dist_window(estimate::Context& ctx, const std::string& mp1, const std::string& mp2,
-                                 bool isnewdist, QWidget* parent)
+ask_dist_window::ask_dist_window(const data::DistanceRequest& request, data::Interaction* ui, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      ctx_(ctx),
-      model_(ctx, mp1, mp2, isnewdist) {
+      ui_(ui),
+      model_(request) {
     setObjectName("ask_dist");
     setWindowTitle(QString::fromStdString(model_.caption()));
     setAccessibleName(windowTitle().trimmed());
     auto* grid = new QGridLayout(this);
     ref_callP1 = new CodeField("ref_callP1", "from", 20, true, this);
     Ref_callP2 = new CodeField("Ref_callP2", "to", 20, true, this);
-    ref_callP1->code = mp1;
-    Ref_callP2->code = mp2;
-    ref_callP1->show_text(q(shown_for(ctx, Reference::port, mp1)));
-    Ref_callP2->show_text(q(shown_for(ctx, Reference::port, mp2)));
+    ref_callP1->code = model_.mp1();
+    Ref_callP2->code = model_.mp2();
+    ref_callP1->show_text(q(model_.name1()));
+    Ref_callP2->show_text(q(model_.name2()));
     ref_callP1->setEnabled(model_.ports_enabled());
     Ref_callP2->setEnabled(model_.ports_enabled());
     TxDist = new NumField("TxDist", "Distance, miles", 5, 0, this);
-    TxDist->set_value(0);
     grid->addWidget(caption("from", ref_callP1, this), 0, 0);
     grid->addWidget(ref_callP1, 0, 1);
     grid->addWidget(caption("to", Ref_callP2, this), 1, 0);
@@ -55,39 +52,39 @@ ask_dist_window::ask_dist_window(estimate::Context& ctx, const std::string& mp1,
     connect(TxDist, &Field::left, this, [this] { model_.dist = TxDist->value(); });
     connect(save, &QPushButton::clicked, this, [this] {
         model_.dist = TxDist->value();
-        // Asking, the distance lookup that asked stores what SAVE gives back.
-        if (model_.isnewdist()) model_.save();
-        else accept();
+        model_.save();
+        TxDist->set_value(model_.dist);
+        if (!model_.free()) {
+            saved_ = true;
+            accept();
+        }
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     if (model_.ports_enabled()) ref_callP1->setFocus();
     else TxDist->setFocus();
+    TxDist->selectAll();
 }
 
 void ask_dist_window::port_typed(CodeField* field, bool first) {
-    auto typed = cp(ctx_.ui, field->text());
+    auto typed = cp(ui_, field->text());
     if (!typed) return;
-    auto found = resolve(ctx_, Reference::port, *typed);
-    if (!found) {
-        not_in_reference(ctx_.ui, "port", field->text());
-        field->code.clear();
-        field->show_text({});
-    } else {
-        field->code = found->code;
-        field->show_text(q(found->shown));
-    }
-    if (first) model_.set_mp1(field->code);
-    else model_.set_mp2(field->code);
+    const bool found = first ? model_.set_port1(*typed) : model_.set_port2(*typed);
+    if (!found) not_in_reference(ui_, "port", field->text());
+    field->code = first ? model_.mp1() : model_.mp2();
+    field->show_text(q(first ? model_.name1() : model_.name2()));
     TxDist->set_value(model_.dist);
 }
 
-data::NumberEntry ask_distance(estimate::Context& ctx, const std::string& mp1, const std::string& mp2,
-                               QWidget* parent) {
-    ask_dist_window w(ctx, mp1, mp2, false, parent);
-    bool saved = false;
-    QObject::connect(w.findChild<QPushButton*>("ComSave"), &QPushButton::clicked, &w, [&] { saved = true; });
+data::DistanceAnswer ask_distance(const data::DistanceRequest& request, data::Interaction* ui, QWidget* parent) {
+    ask_dist_window w(request, ui, parent);
+    w.adjustSize();
+    // Centred on the screen; free entry at its top edge.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        w.move(s.x() + (s.width() - w.width()) / 2, request.free_entry ? s.y() : s.y() + (s.height() - w.height()) / 2);
+    }
     w.exec();
-    return {w.dist(), saved};
+    return w.answer();
 }
 
 }  // namespace windows

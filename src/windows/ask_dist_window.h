@@ -12,11 +12,10 @@ namespace windows {
 class ask_dist_window : public QDialog {
     Q_OBJECT
 public:
-    ask_dist_window(estimate::Context& ctx, const std::string& mp1, const std::string& mp2, bool isnewdist,
-                    QWidget* parent = nullptr);
+    ask_dist_window(const data::DistanceRequest& request, data::Interaction* ui, QWidget* parent = nullptr);
     ask_dist& model() { return model_; }
-    // The number in the distance box.
-    double dist() const { return TxDist->value(); }
+    // What the window gives back: the distance box and whether SAVE closed it.
+    data::DistanceAnswer answer() const { return {TxDist->value(), saved_}; }
 
     CodeField* ref_callP1;
     CodeField* Ref_callP2;
@@ -24,12 +23,12 @@ public:
 
 private:
     void port_typed(CodeField* field, bool first);
-    estimate::Context& ctx_;
+    data::Interaction* ui_;
     ask_dist model_;
+    bool saved_ = false;
 };
 
-// Asking mode, modal: the distance the person gave (0 for none) and whether SAVE stored it.
-data::NumberEntry ask_distance(estimate::Context& ctx, const std::string& mp1, const std::string& mp2,
-                               QWidget* parent);
+// The window, modal, for a request of the calculation or of the Tools menu.
+data::DistanceAnswer ask_distance(const data::DistanceRequest& request, data::Interaction* ui, QWidget* parent);
 
 }  // namespace windows

@@ -21,7 +21,7 @@ QLineEdit* shown(const QString& name, const QString& text, const QString& access
 
 }  // namespace
 
-rate_ex::rate_ex(const RateQuestion& qn, QWidget* parent)
+rate_ex::rate_ex(const data::RateRequest& qn, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName("rate_ex");
     setWindowTitle("Currency Rates");
@@ -34,8 +34,8 @@ rate_ex::rate_ex(const RateQuestion& qn, QWidget* parent)
     title->setFont(bold);
     head->addWidget(title);
     auto* cur = shown("TxtCur", q(qn.currency), "Currency", this);
-    auto* base = shown("TxtBase", q(qn.base), "to", this);
-    auto* date = shown("TxtDate", QString::fromStdString(calc::date_text(qn.date)), "on", this);
+    auto* base = shown("TxtBase", q(qn.base_currency), "to", this);
+    auto* date = shown("TxtDate", QString::fromStdString(calc::date_text(qn.day)), "on", this);
     for (auto* f : {cur, base}) f->setMaximumWidth(f->fontMetrics().horizontalAdvance("WWWW") + 12);
     date->setMaximumWidth(date->fontMetrics().horizontalAdvance("00.00.00000") + 12);
     head->addWidget(cur);
@@ -45,17 +45,17 @@ rate_ex::rate_ex(const RateQuestion& qn, QWidget* parent)
     head->addWidget(date);
     grid->addLayout(head, 0, 0, 1, 3);
 
-    auto* sugg = shown("TxtSuggest", QString::fromStdString(calc::fmt(qn.suggested, 19, 11)).trimmed(),
+    auto* sugg = shown("TxtSuggest", QString::fromStdString(calc::fmt(qn.suggested, data::kRateWidth, data::kRateDecimals)).trimmed(),
                        "Suggested rate", this);
     sugg->setAlignment(Qt::AlignRight);
-    auto* sugg_date = shown("TxtSuggestDate", QString::fromStdString(calc::date_text(qn.suggested_date)),
+    auto* sugg_date = shown("TxtSuggestDate", QString::fromStdString(calc::date_text(qn.suggested_day)),
                             "Date of the suggested rate", this);
     sugg_date->setMaximumWidth(date->maximumWidth());
     grid->addWidget(caption("Last known", sugg, this), 1, 0);
     grid->addWidget(sugg, 1, 1);
     grid->addWidget(sugg_date, 1, 2);
 
-    TxtRate = new NumField("TxtRate", "Rate", 19, 11, this);
+    TxtRate = new NumField("TxtRate", "Rate", data::kRateWidth, data::kRateDecimals, this);
     TxtRate->set_value(qn.suggested);
     grid->addWidget(caption("Rate", TxtRate, this), 2, 0);
     grid->addWidget(TxtRate, 2, 1);
@@ -77,18 +77,21 @@ rate_ex::rate_ex(const RateQuestion& qn, QWidget* parent)
         accept();
     });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    save->setVisible(qn.save_offered);
     setTabOrder(TxtRate, save);
     setTabOrder(save, ok);
     TxtRate->setFocus();
     TxtRate->selectAll();
 }
 
-data::NumberEntry rate_ex::entry() const { return {TxtRate->value(), saved_}; }
+data::RateAnswer rate_ex::answer() const { return {data::rate_as_kept(TxtRate->value()), saved_}; }
 
-data::NumberEntry ask_rate(const RateQuestion& question, QWidget* parent) {
-    rate_ex w(question, parent);
+data::RateAnswer ask_rate(const data::RateRequest& request, QWidget* parent) {
+    rate_ex w(request, parent);
+    w.adjustSize();
+    if (parent) w.move(parent->mapToGlobal(QPoint((parent->width() - w.width()) / 2, (parent->height() - w.height()) / 2)));
     w.exec();
-    return w.entry();
+    return w.answer();
 }
 
 }  // namespace windows

@@ -12,20 +12,12 @@
 
 namespace windows {
 
-struct RateQuestion {
-    std::string currency;       // three letters
-    std::string base;           // the base currency
-    calc::Date date;            // the day asked for
-    double suggested = 0;       // the newest older rate, 0 when none
-    calc::Date suggested_date;  // its date; empty when none
-};
-
 class rate_ex : public QDialog {
     Q_OBJECT
 public:
-    explicit rate_ex(const RateQuestion& question, QWidget* parent = nullptr);
+    explicit rate_ex(const data::RateRequest& request, QWidget* parent = nullptr);
     // The number in the rate field and whether SAVE closed the window.
-    data::NumberEntry entry() const;
+    data::RateAnswer answer() const;
     NumField* TxtRate;
 
 private:
@@ -33,6 +25,6 @@ private:
 };
 
 // Opens the window modally and gives its answer.
-data::NumberEntry ask_rate(const RateQuestion& question, QWidget* parent);
+data::RateAnswer ask_rate(const data::RateRequest& request, QWidget* parent);
 
 }  // namespace windows

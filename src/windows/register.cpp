@@ -5,8 +5,11 @@
 
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
+#include "app/ui/qt_interaction.h"
+#include "calc/dist.h"
 #include "windows/ask_dist_window.h"
 #include "windows/car_ld_window.h"
+#include "windows/rate_ex.h"
 #include "windows/results_window.h"
 #include "windows/route_window.h"
 #include "windows/ves_d_window.h"
@@ -96,10 +99,16 @@ void register_estimate_windows(app::kovran& app) {
     app.register_window("voycur", kind("voycur", [](app::kovran& k) {
         return new voycur(host_of(k));
     }));
+    // The calculation's questions for a rate or a distance come up in these windows.
+    if (auto* qt_ui = dynamic_cast<app::QtInteraction*>(&app.ui())) {
+        qt_ui->set_rate_window([](const data::RateRequest& r, QWidget* parent) { return ask_rate(r, parent); });
+        qt_ui->set_distance_window([&app](const data::DistanceRequest& r, QWidget* parent) {
+            return ask_distance(r, &app.ui(), parent);
+        });
+    }
     app.estimate_ops.ask_dist = [&app] {
-        ask_dist_window w(app.current_estimate().context(), "", "", true, app.main_window());
-        w.move(w.x(), 0);
-        w.exec();
+        const data::DistanceRequest request = calc::free_distance_entry(app.current_estimate().context());
+        (void)app.ui().ask_distance(request);
     };
     app.estimate_ops.recompute = [](QWidget* w, const std::string& what) {
         if (auto* r = qobject_cast<results*>(w); r && what == "resultsm") r->resultsm();

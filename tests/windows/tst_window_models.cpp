@@ -108,13 +108,13 @@ TEST(CargoWindow, AForeignCurrencyAsksForARateOnceTheBaseNever) {
     windows::car_ld w(*seat.est);
     w.refresh_list(true);
     w.set_cur(calc_testing::kBase);
-    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_number), 0);
-    seat.ui.numbers = {{0.92, false}, {1.08, false}};
+    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 0);
+    seat.ui.rates = {{0.92, false}, {1.08, false}};
     w.set_cur("GBP");
-    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_number), 1);
+    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 1);
     w.set_cur("EUR");
     w.set_cur("GBP");  // fixed for the estimate now
-    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_number), 2);
+    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 2);
 }
 
 TEST(CargoWindow, AnEmptyQuantityProposesTheSelectedCargos) {
@@ -316,23 +316,34 @@ TEST(DistanceWindow, FreeEntryShowsTheStoredPairAndSavesOnlyAWholePair) {
     seat.add_port("ROTT", "ROTTERDAM");
     seat.add_port("HAMB", "HAMBURG");
     seat.add_distance("HAMB", "ROTT", 305);
-    windows::ask_dist w(seat.ctx, "", "", true);
+    const data::DistanceRequest request = calc::free_distance_entry(seat.ctx);
+    windows::ask_dist w(request);
     EXPECT_EQ(w.caption(), "New Distances");
     EXPECT_EQ(w.close_caption(), "CLOSE");
-    w.set_mp1(windows::resolve(seat.ctx, windows::Reference::port, "rott")->code);
+    EXPECT_TRUE(w.set_port1("rott"));
+    EXPECT_EQ(w.name1(), "ROTTERDAM");
     EXPECT_EQ(w.dist, 0);
     w.dist = 999;
     EXPECT_FALSE(w.save());  // one port only: nothing stored
-    w.set_mp2("HAMB");
+    EXPECT_FALSE(w.set_port2("ZANZIBAR"));
+    EXPECT_EQ(w.mp2(), "");
+    EXPECT_TRUE(w.set_port2("HAM"));
     EXPECT_EQ(w.dist, 305);  // stored the other way round
     w.dist = 310;
     EXPECT_TRUE(w.save());
     EXPECT_EQ(calc::DISP12(seat.ctx, "HAMB", "ROTT"), 310);
     auto t = seat.tables.open("DISTPORT");
     EXPECT_EQ(*t->count(), 1u);  // changed in place
-    w.set_mp2("ROTT");
+    t.reset();
+    w.set_port2("ROTTERDAM");
+    EXPECT_EQ(w.dist, 0);
     EXPECT_FALSE(w.save());  // the same port twice
-    windows::ask_dist asking(seat.ctx, "ROTT", "HAMB", false);
+
+    data::DistanceRequest ask;
+    ask.from_code = "ROTT";
+    ask.to_code = "HAMB";
+    windows::ask_dist asking(ask);
     EXPECT_EQ(asking.caption(), "Ports Distances ");
+    EXPECT_EQ(asking.close_caption(), "OK");
     EXPECT_FALSE(asking.ports_enabled());
 }

@@ -1,33 +1,35 @@
 #include "windows/model/ask_dist.h"
 
-#include <cmath>
-
-#include "calc/dist.h"
 #include "calc/numbers.h"
 
 namespace windows {
 
-ask_dist::ask_dist(estimate::Context& ctx, std::string mp1, std::string mp2, bool isnewdist)
-    : ctx_(ctx), mp1_(std::move(mp1)), mp2_(std::move(mp2)), isnewdist_(isnewdist) {}
+ask_dist::ask_dist(const data::DistanceRequest& request)
+    : request_(request),
+      mp1_(request.from_code),
+      mp2_(request.to_code),
+      name1_(request.from_name),
+      name2_(request.to_name) {}
 
-void ask_dist::set_mp1(const std::string& code) {
-    mp1_ = code;
+bool ask_dist::set_port(const std::string& typed, std::string& code, std::string& name) {
+    std::optional<data::PortPick> pick;
+    if (!calc::trim(typed).empty() && request_.find_port) pick = request_.find_port(calc::to_upper(calc::trim(typed)));
+    code = pick ? pick->code : std::string();
+    name = pick ? pick->name : std::string();
     look_up();
+    return pick.has_value() || calc::trim(typed).empty();
 }
 
-void ask_dist::set_mp2(const std::string& code) {
-    mp2_ = code;
-    look_up();
-}
+bool ask_dist::set_port1(const std::string& typed) { return set_port(typed, mp1_, name1_); }
+bool ask_dist::set_port2(const std::string& typed) { return set_port(typed, mp2_, name2_); }
 
-void ask_dist::look_up() { dist = calc::DISP12(ctx_, mp1_, mp2_); }
+void ask_dist::look_up() { dist = request_.look_up ? request_.look_up(mp1_, mp2_) : 0; }
 
 bool ask_dist::save() {
-    if (calc::trim(mp1_).empty() || calc::trim(mp2_).empty() || mp1_ == mp2_) return false;
-    double miles = std::round(dist);
-    if (!(miles >= 0 && miles <= calc::kMaxDistance)) miles = 0;
-    dist = miles;
-    (void)calc::DISP12(ctx_, mp1_, mp2_, miles, false);
+    dist = data::miles_as_kept(dist);
+    if (!free()) return true;
+    if (calc::trim(mp1_).empty() || calc::trim(mp2_).empty() || mp1_ == mp2_ || !request_.store) return false;
+    request_.store(mp1_, mp2_, dist);
     return true;
 }
 

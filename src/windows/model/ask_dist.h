@@ -1,42 +1,46 @@
 #pragma once
 // The distance window without its widgets. Asking mode: the route needs a distance the
-// table lacks; the two ports are fixed, SAVE stores the distance typed and OK uses it for
-// this calculation only. Free-entry mode (Tools > Distances New): the person picks any two
-// ports, sees the stored distance of the pair, and SAVE stores a new one, pair after pair.
+// table lacks; the two ports are fixed, SAVE hands the distance typed back to be stored
+// and OK uses it for this calculation only. Free-entry mode (Tools > Distances New): the
+// person picks any two ports, sees the stored distance of the pair, and SAVE stores a new
+// one, pair after pair, through the request's own look-up and store.
 
 #include <string>
 
-#include "estimate/context.h"
+#include "data/interaction.h"
 
 namespace windows {
 
 class ask_dist {
 public:
-    ask_dist(estimate::Context& ctx, std::string mp1, std::string mp2, bool isnewdist);
+    explicit ask_dist(const data::DistanceRequest& request);
 
-    std::string caption() const { return isnewdist_ ? "New Distances" : "Ports Distances "; }
+    std::string caption() const { return free() ? "New Distances" : "Ports Distances "; }
     // The second button: "OK" when asking, "CLOSE" in free entry.
-    std::string close_caption() const { return isnewdist_ ? "CLOSE" : "OK"; }
-    bool ports_enabled() const { return isnewdist_; }
-    bool isnewdist() const { return isnewdist_; }
+    std::string close_caption() const { return free() ? "CLOSE" : "OK"; }
+    bool ports_enabled() const { return free(); }
+    bool free() const { return request_.free_entry; }
 
     const std::string& mp1() const { return mp1_; }
     const std::string& mp2() const { return mp2_; }
-    // A port picked or typed (free entry): the distance shows the stored one of the pair,
-    // 0 when there is none, the pair is incomplete or both ports are the same.
-    void set_mp1(const std::string& code);
-    void set_mp2(const std::string& code);
+    const std::string& name1() const { return name1_; }
+    const std::string& name2() const { return name2_; }
+    // A port typed in free entry (the beginning of its name): false when there is none,
+    // which leaves the field empty. The distance box then shows the stored distance of the
+    // pair, 0 when there is none, the pair is incomplete or both ports are the same.
+    bool set_port1(const std::string& typed);
+    bool set_port2(const std::string& typed);
 
     double dist = 0;  // the distance box; what the window gives back when it closes
-    // Stores the distance box for the pair; nothing without two different ports. True
-    // when stored. Asking mode closes the window after it, free entry stays open.
+    // SAVE: in free entry stores the box for the pair (nothing without two different
+    // ports) and the window stays open; asking, the window closes with SAVE.
     bool save();
 
 private:
+    bool set_port(const std::string& typed, std::string& code, std::string& name);
     void look_up();
-    estimate::Context& ctx_;
-    std::string mp1_, mp2_;
-    bool isnewdist_;
+    const data::DistanceRequest& request_;
+    std::string mp1_, mp2_, name1_, name2_;
 };
 
 }  // namespace windows
