@@ -5,7 +5,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace windows {
 

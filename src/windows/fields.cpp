@@ -11,7 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "data/cp1251.h"
 
 namespace windows {
@@ -95,10 +96,10 @@ NumField::NumField(const QString& name, const QString& accessible, int width, in
 double NumField::value() const {
     QString t = text().trimmed();
     t.replace(',', '.');
-    return calc::round_to(t.toDouble(), decimals_);
+    return util::round_to(t.toDouble(), decimals_);
 }
 
-void NumField::set_value(double v) { show_text(q(calc::trim(calc::fmt(v, width_, decimals_)))); }
+void NumField::set_value(double v) { show_text(q(util::trim(util::fmt(v, width_, decimals_)))); }
 
 // ---- DateTimeField ---------------------------------------------------------------------------
 
@@ -110,11 +111,11 @@ DateTimeField::DateTimeField(const QString& name, const QString& accessible, QWi
     setFixedWidth(fm.horizontalAdvance("00.00.0000 00:00") + 16);
 }
 
-std::optional<calc::DateTime> DateTimeField::value() const {
-    return calc::parse_datetime(text().toStdString());
+std::optional<util::DateTime> DateTimeField::value() const {
+    return util::parse_datetime(text().toStdString());
 }
 
-void DateTimeField::set_value(calc::DateTime dt) { show_text(QString::fromStdString(calc::datetime_text(dt))); }
+void DateTimeField::set_value(util::DateTime dt) { show_text(QString::fromStdString(util::datetime_text(dt))); }
 
 // ---- CodeField -------------------------------------------------------------------------------
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "data/interaction.h"
 
 namespace windows {
@@ -67,8 +67,8 @@ class DateTimeField : public Field {
 public:
     DateTimeField(const QString& name, const QString& accessible, QWidget* parent = nullptr);
     // Nothing when the text is not a date-time (the window then shows a message).
-    std::optional<calc::DateTime> value() const;
-    void set_value(calc::DateTime dt);
+    std::optional<util::DateTime> value() const;
+    void set_value(util::DateTime dt);
 };
 
 // A coded value typed as its name or code, resolved by the window through `resolve`.

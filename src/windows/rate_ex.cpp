@@ -4,7 +4,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace windows {
 
@@ -35,7 +36,7 @@ rate_ex::rate_ex(const data::RateRequest& qn, QWidget* parent)
     head->addWidget(title);
     auto* cur = shown("TxtCur", q(qn.currency), "Currency", this);
     auto* base = shown("TxtBase", q(qn.base_currency), "to", this);
-    auto* date = shown("TxtDate", QString::fromStdString(calc::date_text(qn.day)), "on", this);
+    auto* date = shown("TxtDate", QString::fromStdString(util::date_text(qn.day)), "on", this);
     for (auto* f : {cur, base}) f->setMaximumWidth(f->fontMetrics().horizontalAdvance("WWWW") + 12);
     date->setMaximumWidth(date->fontMetrics().horizontalAdvance("00.00.00000") + 12);
     head->addWidget(cur);
@@ -45,10 +46,10 @@ rate_ex::rate_ex(const data::RateRequest& qn, QWidget* parent)
     head->addWidget(date);
     grid->addLayout(head, 0, 0, 1, 3);
 
-    auto* sugg = shown("TxtSuggest", QString::fromStdString(calc::fmt(qn.suggested, data::kRateWidth, data::kRateDecimals)).trimmed(),
+    auto* sugg = shown("TxtSuggest", QString::fromStdString(util::fmt(qn.suggested, data::kRateWidth, data::kRateDecimals)).trimmed(),
                        "Suggested rate", this);
     sugg->setAlignment(Qt::AlignRight);
-    auto* sugg_date = shown("TxtSuggestDate", QString::fromStdString(calc::date_text(qn.suggested_day)),
+    auto* sugg_date = shown("TxtSuggestDate", QString::fromStdString(util::date_text(qn.suggested_day)),
                             "Date of the suggested rate", this);
     sugg_date->setMaximumWidth(date->maximumWidth());
     grid->addWidget(caption("Last known", sugg, this), 1, 0);

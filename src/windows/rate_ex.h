@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "calc/datetime.h"
+#include "util/datetime.h"
 #include "data/interaction.h"
 #include "windows/fields.h"
 

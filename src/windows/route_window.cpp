@@ -9,7 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "windows/model/reference_lookup.h"
 
 namespace windows {
@@ -242,7 +243,7 @@ void route_window::build_route() {
     connect(TxtDist, &Field::left, this, [this, &route] { route.valid_dist(TxtDist->value()); after_edit(); });
     connect(TxtDsSea, &Field::entered, this, [this, &route] { route.enter_dssea(); after_edit(); });
     connect(TxtDsSea, &Field::left, this, [this, &route] { route.valid_dssea(TxtDsSea->value()); after_edit(); });
-    const auto datetime_of = [this](DateTimeField* f) -> std::optional<calc::DateTime> {
+    const auto datetime_of = [this](DateTimeField* f) -> std::optional<util::DateTime> {
         auto v = f->value();
         if (!v)
             if (auto* ui = host_.est.context().ui)
@@ -406,10 +407,10 @@ void route_window::show_bunk() {
     auto& b = model_.bunk();
     model_.bunk_rows().set_rows(b.list().ListBunk);
     const auto& l = b.list();
-    TxtDs->setText(QString::fromStdString(calc::fmt(l.TxtDs, 6, 2)).trimmed());
+    TxtDs->setText(QString::fromStdString(util::fmt(l.TxtDs, 6, 2)).trimmed());
     TxtCs->setText(QString::fromStdString(l.TxtCs));
     TxtSs->setText(QString::fromStdString(l.TxtSs));
-    TxtDp->setText(QString::fromStdString(calc::fmt(l.TxtDp, 6, 2)).trimmed());
+    TxtDp->setText(QString::fromStdString(util::fmt(l.TxtDp, 6, 2)).trimmed());
     TxtCp->setText(QString::fromStdString(l.TxtCp));
     TxtSp->setText(QString::fromStdString(l.TxtSp));
     TxtBunk_pr->set_value(b.TxtBunk_pr);
@@ -427,9 +428,9 @@ void route_window::show_bunk() {
 void route_window::show_ds() {
     model_.refresh_ds();
     const auto& l = model_.ds().list();
-    TxtAllow->setText(QString::fromStdString(calc::fmt(l.TxtAllow, 7, 3)).trimmed());
+    TxtAllow->setText(QString::fromStdString(util::fmt(l.TxtAllow, 7, 3)).trimmed());
     TxtEst->setText(QString::fromStdString(l.TxtEst));
-    TxtPEXP->setText(QString::fromStdString(calc::fmt(l.TxtPEXP, 11, 2)).trimmed());
+    TxtPEXP->setText(QString::fromStdString(util::fmt(l.TxtPEXP, 11, 2)).trimmed());
     ListDS->fit_columns();
     ListDS->select_row(0);
 }

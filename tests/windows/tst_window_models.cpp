@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "calc/dist.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/results.h"
 #include "calc_fixture.h"
 #include "estimate/layouts.h"
@@ -27,8 +28,8 @@ std::vector<std::tuple<int, std::string, std::string>> points(CalcSeat& seat) {
     auto& t = seat.est->tmp_est();
     (void)t.set_order(estimate::kPointTag);
     for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1))
-        out.emplace_back(static_cast<int>(t.get("num_point")->number()), calc::rtrim(t.get("stat")->text()),
-                         calc::rtrim(t.get("cport")->text()));
+        out.emplace_back(static_cast<int>(t.get("num_point")->number()), util::rtrim(t.get("stat")->text()),
+                         util::rtrim(t.get("cport")->text()));
     return out;
 }
 
@@ -217,7 +218,7 @@ TEST(RouteWindow, OpensInTheEstimatesModeAndSwitchingChangesNoFigure) {
     const auto before = w.route().rows();
     ASSERT_TRUE(w.swi_typlist("R", "C"));
     EXPECT_EQ(w.caption(), "ROUTE (Calendar )");
-    EXPECT_EQ(calc::trim(seat.est->voy.text("z_cal_ds")), "C");
+    EXPECT_EQ(util::trim(seat.est->voy.text("z_cal_ds")), "C");
     w.swi_typlist("R", "D");
     EXPECT_EQ(w.route().rows(), before);
     EXPECT_FALSE(w.swi_typlist("R", "D"));  // the same view in the same mode
@@ -258,17 +259,17 @@ TEST(RouteWindow, AStartTypedInCalendarModeFillsAnEmptyFirstArrival) {
     seat.voy({{"z_cal_ds", "C"}});
     windows::route_t w(*seat.est);
     w.refresh_list(true);
-    const calc::DateTime start = calc::make_datetime(2026, 3, 7, 9, 30);  // a Saturday
+    const util::DateTime start = util::make_datetime(2026, 3, 7, 9, 30);  // a Saturday
     w.valid_start(start);
     EXPECT_EQ(w.start_weekday(), "Sat");
     const auto p = calc::read_points(*seat.est)[0];
-    EXPECT_EQ(calc::datetime_text(p.arr), "07.03.2026 09:30");
+    EXPECT_EQ(util::datetime_text(p.arr), "07.03.2026 09:30");
     EXPECT_EQ(p.warr, "Sat");
     EXPECT_EQ(p.dssea, 0);
     EXPECT_EQ(w.route_rows().cell(0, calc::kColArr), "07.03.2026 09:30");
     EXPECT_EQ(w.route_rows().mark(0, calc::kColWArr), util::CellMark::red);
     // A start a day earlier leaves the arrival and makes the first leg one day.
-    w.valid_start(calc::make_datetime(2026, 3, 6, 9, 30));
+    w.valid_start(util::make_datetime(2026, 3, 6, 9, 30));
     EXPECT_EQ(calc::read_points(*seat.est)[0].dssea, 1);
 }
 
@@ -277,7 +278,7 @@ TEST(RouteWindow, DaysModeStartChangesOnlyTheStart) {
     seat.voy({{"z_cal_ds", "D"}});
     windows::route_t w(*seat.est);
     w.refresh_list(true);
-    w.valid_start(calc::make_datetime(2026, 3, 7, 9, 30));
+    w.valid_start(util::make_datetime(2026, 3, 7, 9, 30));
     EXPECT_TRUE(calc::read_points(*seat.est)[0].arr.empty());
 }
 

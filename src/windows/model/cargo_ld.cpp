@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "calc/laytime.h"
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/roe.h"
 #include "estimate/layouts.h"
 #include "estimate/record.h"
@@ -13,8 +14,8 @@ namespace windows {
 namespace {
 
 using engine::Value;
-using calc::fmt;
-using calc::trim;
+using util::fmt;
+using util::trim;
 
 const std::vector<util::Align> kPortAligns = {util::Align::left,  util::Align::center, util::Align::right,
                                               util::Align::left,  util::Align::right,  util::Align::left,
@@ -197,7 +198,7 @@ void car_ld::set_port(const std::string& code, const std::string& name) {
 }
 
 bool car_ld::valid_stat(const std::string& stat_in) {
-    const std::string stat = calc::to_upper(trim(stat_in));
+    const std::string stat = util::to_upper(trim(stat_in));
     if (!is_ld(stat) || stat.size() != 1) return false;
     port_col(kPStat, stat);
     const bool changed = stat != trim(port_.stat);
@@ -266,7 +267,7 @@ void car_ld::set_cur(const std::string& cur) {
     const std::string base = trim(est_.context().settings.spr_cur);
     if (!trim(cur).empty() && trim(cur) != base) {
         auto& ctx = est_.context();
-        (void)calc::get_roe(est_, cur, ctx.today ? ctx.today() : calc::today());
+        (void)calc::get_roe(est_, cur, ctx.today ? ctx.today() : util::today());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "windows/model/reference_lookup.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace windows {
 
@@ -30,10 +31,10 @@ Source source_of(Reference ref) {
 std::string field_text(engine::Table& t, const char* name, bool raw) {
     if (raw) {
         auto v = t.get_raw(name);
-        return v ? calc::rtrim(*v) : std::string();
+        return v ? util::rtrim(*v) : std::string();
     }
     auto v = t.get(name);
-    return v ? calc::rtrim(v->text()) : std::string();
+    return v ? util::rtrim(v->text()) : std::string();
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ std::string field_text(engine::Table& t, const char* name, bool raw) {
 size_t code_width(Reference ref) { return source_of(ref).width; }
 
 std::optional<Coded> resolve(estimate::Context& ctx, Reference ref, const std::string& typed_in) {
-    const std::string typed = calc::to_upper(calc::trim(typed_in));
+    const std::string typed = util::to_upper(util::trim(typed_in));
     if (typed.empty()) return Coded{};
     if (!ctx.tables) return std::nullopt;
     const Source s = source_of(ref);
@@ -53,16 +54,16 @@ std::optional<Coded> resolve(estimate::Context& ctx, Reference ref, const std::s
         const std::string code = field_text(*t, s.code, coded_by_number);
         if (code.empty()) continue;
         const std::string shown = s.name ? field_text(*t, s.name, false) : code;
-        const std::string cmp = calc::to_upper(shown);
+        const std::string cmp = util::to_upper(shown);
         if (cmp == typed) return Coded{code, shown};
-        if (!by_prefix && calc::begins_with(cmp, typed)) by_prefix = Coded{code, shown};
+        if (!by_prefix && util::begins_with(cmp, typed)) by_prefix = Coded{code, shown};
     }
     return by_prefix;
 }
 
 std::string shown_for(estimate::Context& ctx, Reference ref, const std::string& code_in) {
     const Source s = source_of(ref);
-    const std::string code = calc::rtrim(code_in);
+    const std::string code = util::rtrim(code_in);
     if (!s.name || code.empty() || !ctx.tables) return code;
     estimate::TablePtr t = ctx.tables->open(s.logical);
     if (!t) return code;

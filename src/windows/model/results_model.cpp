@@ -1,6 +1,7 @@
 #include "windows/model/results_model.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace windows {
 
@@ -77,7 +78,7 @@ ResultsModel::ResultsModel(estimate::CurrentEstimate& est, calc::RateLookup roe)
 
 std::string ResultsModel::field_caption(const ResultField& f) const {
     std::string c = f.caption;
-    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += calc::trim(est_.context().settings.spr_cur);
+    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(est_.context().settings.spr_cur);
     return c;
 }
 
@@ -85,7 +86,7 @@ double ResultsModel::value(const std::string& name) const { return field_of(res_
 
 std::string ResultsModel::text(const std::string& name) const {
     for (const auto& f : fields())
-        if (name == f.name) return calc::fmt(value(name), f.width, f.decimals);
+        if (name == f.name) return util::fmt(value(name), f.width, f.decimals);
     return {};
 }
 
@@ -108,7 +109,7 @@ void ResultsModel::resultsm() {
 void ResultsModel::set_input(const std::string& name, double v) {
     for (const auto& f : fields())
         if (name == f.name && *f.bound) {
-            est_.voy.set(f.bound, engine::Value(calc::round_to(v, f.decimals)));
+            est_.voy.set(f.bound, engine::Value(util::round_to(v, f.decimals)));
             resultsm();
             return;
         }

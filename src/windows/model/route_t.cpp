@@ -1,6 +1,7 @@
 #include "windows/model/route_t.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "estimate/layouts.h"
 
 namespace windows {
@@ -92,7 +93,7 @@ void route_t::refresh_list(bool refr_all) {
     rows_.update();
     if (!refr_all) return;
     valid_start(start());
-    std::string mode = calc::trim(est_.voy.text("z_cal_ds"));
+    std::string mode = util::trim(est_.voy.text("z_cal_ds"));
     if (mode != "C" && mode != "D") {
         mode = std::string(1, est_.context().settings.spr_isroefix ? 'D' : 'C');
         est_.voy.set("z_cal_ds", engine::Value(mode));
@@ -140,23 +141,23 @@ bool route_t::button_checked(RouteButton b) const {
     }
 }
 
-calc::DateTime route_t::start() const { return est_.voy.datetime("z_start"); }
-std::string route_t::start_weekday() const { return calc::weekday_text(start()); }
+util::DateTime route_t::start() const { return est_.voy.datetime("z_start"); }
+std::string route_t::start_weekday() const { return util::weekday_text(start()); }
 
-void route_t::valid_start(calc::DateTime start) {
+void route_t::valid_start(util::DateTime start) {
     est_.voy.set("z_start", engine::Value(start));
-    if (calc::trim(est_.voy.text("z_cal_ds")) == "D" || start.empty()) return;
+    if (util::trim(est_.voy.text("z_cal_ds")) == "D" || start.empty()) return;
     auto& t = est_.tmp_est();
     (void)t.set_order(estimate::kPointTag);
     auto found = t.seek(engine::Value(1.0));
     if (!found || !*found) return;
     auto arr = t.get("arr");
-    calc::DateTime first = arr ? arr->datetime() : calc::DateTime{};
+    util::DateTime first = arr ? arr->datetime() : util::DateTime{};
     if (first.empty()) {
         first = start;
-        (void)t.replace({{"arr", engine::Value(first)}, {"warr", engine::Value(calc::weekday_text(first))}});
+        (void)t.replace({{"arr", engine::Value(first)}, {"warr", engine::Value(util::weekday_text(first))}});
     }
-    (void)t.replace("dssea", engine::Value(calc::round_to(calc::days_between(start, first), 3)));
+    (void)t.replace("dssea", engine::Value(util::round_to(util::days_between(start, first), 3)));
     route_.refresh_list(true);
     rows_.update();
 }

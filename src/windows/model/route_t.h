@@ -52,8 +52,8 @@ public:
 
     // The start (TxtStart) typed: its weekday shows beside it; in calendar mode a first
     // point without arrival arrives at the start.
-    void valid_start(calc::DateTime start);
-    calc::DateTime start() const;
+    void valid_start(util::DateTime start);
+    util::DateTime start() const;
     std::string start_weekday() const;
     // "Recalculate Route": the whole route from the start; the route timing then has the
     // open results refreshed.

@@ -1,6 +1,7 @@
 #include "windows/model/ves_d.h"
 
-#include "calc/numbers.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace windows {
 
@@ -18,25 +19,25 @@ const std::vector<std::pair<std::string, std::string>>& ves_d::copied_fields() {
     return f;
 }
 
-std::string ves_d::vessel() const { return calc::rtrim(est_.voy.text("z_vessel")); }
+std::string ves_d::vessel() const { return util::rtrim(est_.voy.text("z_vessel")); }
 double ves_d::number(const std::string& field) const { return est_.voy.number(field); }
-std::string ves_d::text(const std::string& field) const { return calc::rtrim(est_.voy.text(field)); }
+std::string ves_d::text(const std::string& field) const { return util::rtrim(est_.voy.text(field)); }
 
 bool ves_d::set_vessel(const std::string& name_in) {
-    const std::string name = calc::rtrim(name_in);
+    const std::string name = util::rtrim(name_in);
     if (name == vessel()) return false;
     auto& voy = est_.voy;
     voy.set("z_vessel", engine::Value(name));
     // Every value is emptied first: a vessel that is not found leaves none of the old one's.
     for (const auto& f : voy.fields())
         for (const auto& [from, to] : copied_fields())
-            if (estimate::same_field_name(f.name, to)) voy.set(to, estimate::Record::blank_value(f));
+            if (util::same_name(f.name, to)) voy.set(to, estimate::Record::blank_value(f));
     auto& ctx = est_.context();
     if (name.empty() || !ctx.tables) return true;
     estimate::TablePtr t = ctx.tables->open("VESSEL");
     if (!t) return true;
     (void)t->set_order("shipfile");
-    auto found = t->seek(calc::pad_right(name, 20));
+    auto found = t->seek(util::pad_right(name, 20));
     if (!found || !*found) return true;
     for (const auto& [from, to] : copied_fields()) {
         auto v = t->get(from);
