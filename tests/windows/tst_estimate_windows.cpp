@@ -1,0 +1,211 @@
+// The typical estimate made through the windows with key clicks, under the real offscreen
+// Qt and on real tables: the vessel in Vessel Details; the load and discharge ports with
+// their terms and the cargo with its freight in Cargo & L/D Ports; the start, the first
+// leg, a canal moved between the ports, the fuel prices and the recalculation in the Route
+// window; the extras in the Results window. The Results window then shows the figures the
+// calculation's own test works out by hand for the same voyage; after Save As, a new
+// estimate and Open it shows them again.
+
+#include <QtTest>
+
+#include "calc_fixture.h"
+#include "estimate/estimate_store.h"
+#include "util/numbers.h"
+#include "util/text.h"
+#include "windows/car_ld_window.h"
+#include "windows/results_window.h"
+#include "windows/route_window.h"
+#include "windows/ves_d_window.h"
+
+using calc_testing::CalcSeat;
+
+namespace {
+
+// Types into a field as a person does: Tab into it (which selects what it holds), the
+// keys, then Enter.
+void type(QLineEdit* field, const QString& text) {
+    QVERIFY(field->isEnabled());
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+struct Picker : estimate::EstimatesPicker {
+    std::vector<std::string> answers;
+    std::string pick(const Request&) override {
+        if (answers.empty()) return "";
+        std::string a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+};
+
+}  // namespace
+
+class TestEstimateWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CalcSeat> seat;
+
+    void reference_data() {
+        CalcSeat& s = *seat;
+        s.add_terms("SATPMSHEX", "SAT", 12, "MON", 8);
+        s.add_port("NOVO", "NOVOROSSIYSK");
+        s.add_port("SUEZ", "SUEZ CANAL");
+        s.add_port("SING", "SINGAPORE");
+        s.add_distance("NOVO", "SUEZ", 1512);
+        s.add_distance("SING", "SUEZ", 5022);
+        s.add_rate("EUR", s.today, 1.08);
+        s.tables.append("PEXP2026", {{"d_port", "SUEZ CANAL"}, {"d_vessel", "AURORA"}, {"d_ds", 0.0},
+                                     {"d_hs", 18.0}, {"d_min", 30.0}, {"d_am_dm", 250000.0}});
+        s.tables.append("VESSEL", {{"shipname", "AURORA"}, {"sl1", 13.5}, {"sb1", 14.0}, {"cl1", 30.0},
+                                   {"cb1", 26.0}, {"cl2", 0.1}, {"cb2", 0.1}, {"conprt1", 3.0}, {"conprt2", 0.2},
+                                   {"bunktyp1", "VLSFO"}, {"bunktyp2", "MGO"}, {"vescostqty", 5000.0},
+                                   {"vescostval", "EUR"}});
+        s.tables.append("CARGO", {{"kod_cargo", "WHEA"}, {"name_cargo", "WHEAT"}});
+        s.tables.append("EDG", {{"kod", "MT"}, {"name", "metric tonnes"}, {"edg_t", 1.0}});
+        s.tables.append("FRED", {{"kod", "MT"}, {"name", "per tonne"}});
+        s.tables.append("LDRED", {{"kod", "MT/D"}, {"name", "tonnes a day"}});
+        for (const char* cur : {"EUR", "USD"})
+            s.tables.append("KLASVAL", {{"kod_count", "XX"}, {"kod_val", cur}, {"val_engnam", cur}});
+    }
+
+    // The figures of the hand-worked voyage, as the Results window shows them.
+    void expect_the_voyage(windows::results& r) {
+        const std::vector<std::pair<std::string, std::string>> expect = {
+            {"TxtMiles", "7206"},          {"TxtTotDs", "33.271"},        {"TxtBunkCost", "405257.48"},
+            {"TxtPortCost", "86600.00"},   {"TxtCanalCost", "250000.00"}, {"TxtGrossExp", "744357.48"},
+            {"TxtGrFrt", "2754000.00"},    {"TxtComm", "103275.00"},      {"TxtGrossSplus", "1917367.52"},
+            {"TxtEquiv", "57628.79"},      {"TxtRun", "5400.00"},         {"TxtDailyNet", "52228.79"},
+            {"TxtExtraSeaDs", "1.000"},    {"TxtDem", "15000.00"},        {"TxtDes", "4000.00"},
+        };
+        for (const auto& [name, text] : expect) QCOMPARE(r.field(name)->text().toStdString(), text);
+        QCOMPARE(r.field("TxtEquiv")->alignment() & Qt::AlignRight, Qt::AlignRight);
+        auto& ports = r.model().list("ListPortCost");
+        QCOMPARE(ports.row_count(), 3);
+        QCOMPARE(ports.cell(1, 1), std::string("250000.00"));
+    }
+
+private slots:
+    void init() {
+        seat = std::make_unique<CalcSeat>();
+        seat->voy({{"z_cal_ds", "C"}});
+        reference_data();
+    }
+    void cleanup() { seat.reset(); }
+
+    void typical_estimate_typed_saved_and_opened() {
+        auto& est = *seat->est;
+        windows::Host host(est);
+        std::unique_ptr<windows::car_ld_window> cargo_w;
+        std::unique_ptr<windows::route_window> route_w;
+        std::unique_ptr<windows::results> res;
+        // The windows find each other as the application object's slots give them.
+        host.window = [&](const std::string& name) -> QWidget* {
+            if (name == "route_t") return route_w.get();
+            if (name == "car_ld") return cargo_w.get();
+            if (name == "results") return res.get();
+            return nullptr;
+        };
+        windows::ves_d_window ves(host);
+        cargo_w = std::make_unique<windows::car_ld_window>(host);
+        route_w = std::make_unique<windows::route_window>(host);
+        auto& cargo = *cargo_w;
+        auto& route = *route_w;
+        for (QWidget* w : std::initializer_list<QWidget*>{&ves, &cargo, &route}) w->show();
+
+        type(ves.ref_callVes, "aurora");
+        QCOMPARE(ves.value_field("z_sl1")->text(), QString("13.5"));
+
+        // The load port, then the discharge port added with ADD.
+        const auto port_row = [&](const QString& port, const QString& rate, const QString& pexp, const QString& cur) {
+            type(cargo.ref_callPort, port);
+            type(cargo.TxtQty, "60000");
+            type(cargo.Ref_callUnit, "MT");
+            type(cargo.TxtLDrate, rate);
+            type(cargo.Ref_callLDRed, "MT/D");
+            type(cargo.Ref_callLterm, "SATPMSHEX");
+            type(cargo.Ref_callPEXP, pexp);
+            type(cargo.Ref_callcur, cur);
+        };
+        port_row("NOVOROSSIYSK", "20000", "45000", "EUR");
+        QTest::mouseClick(cargo.ComAddPort, Qt::LeftButton);
+        QCOMPARE(cargo.focusWidget(), cargo.ref_callPort);
+        port_row("SING", "15000", "38000", "USD");
+        type(cargo.Ref_callCARGO, "WHEAT");
+        type(cargo.TxtCqty, "60000");
+        type(cargo.Ref_callCunit, "MT");
+        type(cargo.Ref_callFRTCUR, "EUR");
+        type(cargo.TxtFrtRat, "42.50");
+        type(cargo.Ref_callFRTUN, "MT");
+        type(cargo.TxtComPct, "3.75");
+        QCOMPARE(cargo.TxtGrFrt->text(), QString("2550000.00"));
+        // The Route window heard of both ports.
+        QCOMPARE(route.model().route_rows().row_count(), 2);
+        QCOMPARE(util::rtrim(route.model().route_rows().cell(1, calc::kColName)), std::string("SINGAPORE"));
+
+        type(route.TxtStart, "05.01.2026 08:00");
+        QCOMPARE(route.TxtWstart->text(), QString("Mon"));
+        route.ListRoute->setFocus();
+        route.ListRoute->select_row(0);
+        type(route.TxtDist, "672");
+        QTest::mouseClick(route.ComAddPort, Qt::LeftButton);
+        type(route.ref_callPort, "SUEZ");
+        // The canal goes between the two ports: Ctrl+Up moves the row up.
+        route.ListRoute->setFocus();
+        route.ListRoute->setCurrentIndex(route.ListRoute->model()->index(2, 1));
+        QTest::keyClick(route.ListRoute, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(util::rtrim(route.model().route_rows().cell(1, calc::kColName)), std::string("SUEZ CANAL"));
+        QCOMPARE(route.model().route().selected(), 2);
+        type(route.TxtStat, "C");
+        QTest::mouseClick(route.OpResBunk, Qt::LeftButton);
+        QVERIFY(route.list_bunk1->isVisible());
+        type(route.TxtBunk_pr, "560");
+        type(route.TxtGas_pr, "820");
+        QCOMPARE(route.LblBunk_pr->text(), QString("VLSFO Price"));
+        QTest::mouseClick(route.OpCalend, Qt::LeftButton);
+        QTest::mouseClick(route.ComRecalk, Qt::LeftButton);
+        QCOMPARE(route.model().route_rows().cell(2, calc::kColArr), std::string("31.01.2026 06:30"));
+        QCOMPARE(route.model().route_rows().mark(2, calc::kColWArr), util::CellMark::red);  // a Saturday
+
+        res = std::make_unique<windows::results>(host);
+        res->show();
+        type(res->field("TxtExtraSeaDs"), "1");
+        type(res->field("TxtExtraDs"), "0.5");
+        type(res->field("TxtExtraCost"), "2500");
+        type(res->field("TxtDes"), "4000");
+        type(res->field("TxtDem"), "15000");
+        expect_the_voyage(*res);
+        QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
+
+        // Save As, a new estimate, Open: every window shows the voyage again.
+        Picker picker;
+        estimate::EstimateStore store(est, seat->source, picker,
+                                      [this](const std::string& c) { return seat->access.new_name(c); });
+        picker.answers = {"    AURORA WHEAT"};
+        QVERIFY(store.save_voy("SAVE_AS"));
+        est.refresh_win(estimate::Refresh::all);
+        seat->ui.default_yes_no = data::Answer::yes;
+        QVERIFY(est.new_voy(true));
+        QCOMPARE(route.model().route_rows().row_count(), 1);
+        QCOMPARE(ves.ref_callVes->text(), QString());
+        QCOMPARE(res->field("TxtGrFrt")->text(), QString("0.00"));
+        picker.answers = {est.mkod_est.empty() ? std::string() : est.mkod_est};
+        picker.answers = {std::string()};
+        // The stored estimate is picked by its code and name.
+        auto headers = seat->tables.open("ESTVOY");
+        QVERIFY(headers && headers->go_top());
+        const std::string code = *headers->get_raw("kod_est");
+        headers.reset();
+        picker.answers = {code + "AURORA WHEAT"};
+        QVERIFY(store.open_voy());
+        QCOMPARE(ves.ref_callVes->text(), QString("AURORA"));
+        QCOMPARE(route.model().route_rows().row_count(), 3);
+        QCOMPARE(cargo.ListCargo->model()->rowCount(), 1);
+        expect_the_voyage(*res);
+    }
+};
+
+QTEST_MAIN(TestEstimateWindows)
+#include "tst_estimate_windows.moc"
