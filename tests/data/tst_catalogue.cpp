@@ -295,6 +295,35 @@ TEST_F(Catalogue, AnotherErrorIsRepeatedOnceWithoutTheHandler) {
     }
 }
 
+// The other ways a table ends up "Can't Be Used ...": its missing tags cannot be built,
+// because another seat has it open and the person cancels the wait for it, or because the
+// file lacks the field a tag is made of. Nothing stays open either way.
+TEST_F(Catalogue, TagsThatCannotBeBuiltLeaveTheTableUnusable) {
+    const std::string path = dir.file("terms.dbf");
+    const std::string used = path + " Can't Be Used ...";
+    fs::remove(dir.file("terms.cdx"));
+    {
+        auto other = engine::Table::open(path);
+        ASSERT_TRUE(other);
+        ui.answers = {data::Answer::cancel};
+        EXPECT_EQ(access.opn_basa("TERMS", "", false, 0.1), "");
+        EXPECT_EQ(ui.texts(Kind::message), std::vector<std::string>{"File " + path + " Can't Be Locked.."});
+        EXPECT_EQ(ui.texts(Kind::wait_notice), std::vector<std::string>{used});
+        EXPECT_EQ(open_tables(), 0);
+    }
+    // No seat holds it now, but its file has no field "kod" for the tag of that name.
+    fs::remove(path);
+    ASSERT_TRUE(engine::Table::create(path, {{"name", 'C', 30, 0}}));
+    ui.events.clear();
+    EXPECT_EQ(access.opn_basa("TERMS"), "");
+    const auto notices = ui.texts(Kind::wait_notice);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].rfind("Waiting ", 0), 0u) << notices[0];
+    EXPECT_NE(notices[0].find("kod"), std::string::npos) << notices[0];
+    EXPECT_EQ(notices[1], used);
+    EXPECT_EQ(open_tables(), 0);
+}
+
 TEST_F(Catalogue, EscWhileWaitingForAFileAsksAndYesEndsTheProgram) {
     // Another seat (a second open in this process) holds the table exclusively.
     auto other = engine::Table::open(dir.file("ports.dbf"), {engine::OpenMode::exclusive});
