@@ -57,7 +57,9 @@ bool Browser::open(const std::string& startnm_in, double startnum, bool doselect
         start_empty = startnum == 0;
     }
     doselect_ = doselect && start_empty;
-    if (estimates_mode()) name_box = util::trim(startnm);
+    if (mode_ == Mode::save) name_box = util::trim(startnm);
+    // The open list's name box shows the estimate that OK would open.
+    if (mode_ == Mode::open && caption_ != "Delete Voyage Description") set_current_row(current_);
     return true;
 }
 

@@ -188,7 +188,9 @@ TEST_F(BrowserTest, OpenModeForDeletingHasItsCaptionAndNoStartName) {
     auto b = open("V_NESTVOY<OPEN>", "Delete Voyage");
     EXPECT_EQ(b->caption(), "Delete Voyage Description");
     EXPECT_EQ(b->name_box, "");
-    EXPECT_EQ(open("V_NESTVOY<OPEN>", "")->caption(), "Open Voyage Description");
+    auto o = open("V_NESTVOY<OPEN>", "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
+    EXPECT_EQ(o->caption(), "Open Voyage Description");
+    EXPECT_EQ(o->name_box, "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
 }
 
 TEST_F(BrowserTest, WhatEachReferenceLetsAPersonDo) {

@@ -206,6 +206,11 @@ void view_kls::build() {
     if (name_box_ && browser_->mode() == Mode::save) setTabOrder(name_box_, grid_);
     setTabOrder(grid_, ok_);
     setTabOrder(ok_, cancel_);
+    // Typing searches at once; in save mode it goes into the name.
+    if (name_box_ && browser_->mode() == Mode::save)
+        name_box_->setFocus(Qt::OtherFocusReason);
+    else
+        grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void view_kls::attach_grid() {
