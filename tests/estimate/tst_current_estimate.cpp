@@ -8,6 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include "estimate/estimate_fixture.h"
 #include "estimate/layouts.h"
@@ -220,6 +226,63 @@ TEST(CurrentEstimate, WorkingTablesGoWithTheEstimateAndAMissingDirectoryIsReport
     EXPECT_FALSE(seat.est->has_tables());
     EXPECT_FALSE(seat.est->new_voy(false));
 }
+
+#ifdef __linux__
+// A directory in which no file can be made: read-only to its owner and, for root (whom
+// permissions do not stop), immutable where the file system allows it. Put back as it was.
+class UnwritableDir {
+public:
+    explicit UnwritableDir(const std::filesystem::path& p) : path(p) {
+        namespace fs = std::filesystem;
+        fs::create_directories(path);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        if (::geteuid() == 0) immutable_ = set_immutable(true);
+    }
+    ~UnwritableDir() {
+        if (immutable_) set_immutable(false);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    }
+    // Whether a file really cannot be made in it here.
+    bool holds() const {
+        const std::filesystem::path probe = path / "probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0600);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+    const std::filesystem::path path;
+
+private:
+    bool set_immutable(bool on) const {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    bool immutable_ = false;
+};
+
+// A temporary directory in which no table can be made: the failure says where and why
+// (not that every name was taken), and the estimate has no working tables.
+TEST(CurrentEstimate, WorkingTablesThatCannotBeMadeAreReportedWithTheDirectory) {
+    Installation inst;
+    UnwritableDir tmp(inst.root / "LOCKED");
+    if (!tmp.holds()) GTEST_SKIP() << "no way to make a directory unwritable here";
+    Seat seat(inst);
+    seat.ctx.settings.dir_tmp = tmp.path.string();
+    auto st = seat.est->create_tmpdbf();
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.message().rfind("The working tables cannot be created in " + tmp.path.string() + ": ", 0), 0u)
+        << st.message();
+    EXPECT_FALSE(seat.est->has_tables());
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path));
+}
+#endif
 
 TEST(CurrentEstimate, AnOldHeadersTableGetsTheExtraSeaDays) {
     // A headers table of an earlier version: no extra sea days, and no running cost (a
