@@ -13,8 +13,10 @@
 #include "reference/estimates.h"
 #include "reference/qt_main.h"
 #include "reference/ui/controls.h"
+#include "reference/ui/ref_call.h"
 #include "reference/ui/ref_list_window.h"
 #include "reference/ui/view_kls.h"
+#include "util/text.h"
 
 using reference::ui::txt;
 using reference::ui::view_kls;
@@ -153,6 +155,76 @@ TEST_F(Window, AYearWithoutPortExpensesIsRefusedAndTheSpinnerGoesBack) {
     QTest::keyClick(year, Qt::Key_Return);
     EXPECT_EQ(seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice).back(), "No Data For 2019");
     EXPECT_EQ(year->value(), 2026);
+}
+
+TEST_F(Window, AnAnalogVesselFillsTheParticularsAndTheNameBeingEditedStays) {
+    inst.add("shipfile.dbf", {{"shipname", "ANNA MARIA"}, {"type", "BULK CARRIER"}, {"dwt", 56000.0}, {"sl1", 13.5}});
+    auto w = open("V_NSHIP<SHOW>");
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(2);  // ADD
+    auto* name = w->findChild<txt*>("TxtShipName");
+    auto* analog = w->findChild<txt*>("TxtAnalog");
+    auto* dwt = w->findChild<txt*>("Txt_dwt");
+    ASSERT_TRUE(name && analog && dwt);
+    name->setFocus();
+    QTest::keyClicks(name, "anna sofia");
+    EXPECT_TRUE(button(*w, "OK")->isEnabled());
+    analog->setFocus();
+    QTest::keyClicks(analog, "anna maria");
+    seat.ui.answers = {data::Answer::yes};
+    QTest::keyClick(analog, Qt::Key_Return);  // leaving the box looks the analog up
+    EXPECT_EQ(seat.ui.last_message()->text, "Append Analog Vessel Details ?");
+    EXPECT_EQ(name->text(), "ANNA SOFIA");
+    EXPECT_EQ(analog->text(), "ANNA MARIA");
+    EXPECT_EQ(dwt->text(), "56000");
+    EXPECT_EQ(w->findChild<txt*>("Txt_type")->text(), "BULK CARRIER");
+    button(*w, "OK")->click();
+    auto ships = inst.records("shipfile.dbf", "shipfile");
+    ASSERT_EQ(ships.size(), 2u);
+    EXPECT_EQ(util::rtrim(ships[1].text("shipname")), "ANNA SOFIA");
+    EXPECT_EQ(ships[1].number("sl1"), 13.5);
+}
+
+TEST_F(Window, TermsGetTheirMultiplierAndAnEmptyFromDayEmptiesThePeriod) {
+    auto w = open("V_NTERMS<SHOW>");
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(2);  // ADD
+    auto* term = w->findChild<txt*>("TxtTerm");
+    auto* from = w->findChild<reference::ui::ref_call*>("Ref_callFrom");
+    auto* to = w->findChild<reference::ui::ref_call*>("Ref_callTo");
+    auto* hfrom = w->findChild<txt*>("TxtHoursFrom");
+    auto* hto = w->findChild<txt*>("TxtHoursTo");
+    ASSERT_TRUE(term && from && to && hfrom && hto);
+    term->setFocus();
+    QTest::keyClicks(term, "shex");
+    EXPECT_FALSE(to->isEnabled());
+    from->ref_name()->setFocus();
+    QTest::keyClicks(from->ref_name(), "sat");
+    QTest::keyClick(from->ref_name(), Qt::Key_Return);
+    EXPECT_TRUE(to->isEnabled());
+    hfrom->setFocus();
+    QTest::keyClicks(hfrom, "12");
+    to->ref_name()->setFocus();
+    QTest::keyClicks(to->ref_name(), "mon");
+    QTest::keyClick(to->ref_name(), Qt::Key_Return);
+    hto->setFocus();
+    QTest::keyClicks(hto, "8");
+    button(*w, "OK")->click();
+    auto terms = inst.records("terms.dbf");
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_EQ(terms[0].text("exd_from"), "SAT");
+    EXPECT_NEAR(terms[0].number("mult"), 168.0 / 124, 1e-6);
+
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);  // EDIT
+    from->ref_name()->setFocus();
+    from->ref_name()->selectAll();
+    QTest::keyClick(from->ref_name(), Qt::Key_Delete);
+    QTest::keyClick(from->ref_name(), Qt::Key_Return);
+    EXPECT_FALSE(to->isEnabled());
+    EXPECT_FALSE(hfrom->isEnabled());
+    EXPECT_EQ(to->ref_name()->text(), "");
+    button(*w, "OK")->click();
+    terms = inst.records("terms.dbf");
+    EXPECT_EQ(terms[0].number("mult"), 1);
+    EXPECT_EQ(util::trim(terms[0].text("exd_to")), "");
 }
 
 TEST_F(Window, ReferencesListOpensTheChosenReferenceInShowMode) {
