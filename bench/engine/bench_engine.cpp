@@ -131,10 +131,10 @@ static void BM_Lookup(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) {
         auto t = Table::open(path);
-        (*t)->set_order("dist12");
+        if (!(*t)->set_order("dist12")) std::abort();
         if (!*(*t)->seek(random_pair(rng))) state.SkipWithError("pair not found");
         sum += (*t)->get("dist")->number();
-        (*t)->close();
+        if (!(*t)->close()) state.SkipWithError("close failed");
     }
     benchmark::DoNotOptimize(sum);
 }
@@ -143,7 +143,7 @@ BENCHMARK(BM_Lookup);
 // A seek and a read on a table kept open.
 static void BM_SeekOpenTable(benchmark::State& state) {
     auto t = Table::open(distport());
-    (*t)->set_order("dist21");
+    if (!(*t)->set_order("dist21")) std::abort();
     std::mt19937 rng(13);
     double sum = 0;
     for (auto _ : state) {
@@ -163,10 +163,10 @@ static void BM_LookupMemory(benchmark::State& state) {
     o.fs = &fs;
     for (auto _ : state) {
         auto t = Table::open(path, o);
-        (*t)->set_order("dist12");
-        (*t)->seek(random_pair(rng));
+        if (!(*t)->set_order("dist12")) std::abort();
+        if (!(*t)->seek(random_pair(rng))) state.SkipWithError("seek failed");
         benchmark::DoNotOptimize((*t)->get("dist")->number());
-        (*t)->close();
+        if (!(*t)->close()) state.SkipWithError("close failed");
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -186,14 +186,14 @@ static void BM_Append(benchmark::State& state) {
     std::filesystem::copy_file(distport(), path);
     std::filesystem::copy_file(dir() + "/distport.cdx", dir() + "/append.cdx");
     auto t = Table::open(path);
-    (*t)->go_top();  // the copy's index is brought up to date here, not in the loop
+    if (!(*t)->go_top()) std::abort();  // the copy's index is brought up to date here, not in the loop
     std::mt19937 rng(19);
     for (auto _ : state) {
-        (*t)->append_blank();
-        (*t)->lock_record();
         const std::string p = random_pair(rng);
-        (*t)->replace({{"kodp1", Value(p.substr(0, 4))}, {"kodp2", Value(p.substr(4))}, {"dist", Value(123.0)}});
-        (*t)->unlock();
+        if (!(*t)->append_blank() || !(*t)->lock_record() ||
+            !(*t)->replace({{"kodp1", Value(p.substr(0, 4))}, {"kodp2", Value(p.substr(4))}, {"dist", Value(123.0)}}) ||
+            !(*t)->unlock())
+            state.SkipWithError("append failed");
     }
 }
 BENCHMARK(BM_Append);
@@ -217,7 +217,7 @@ static void BM_GridCount(benchmark::State& state) {
     OpenOptions o;
     o.fs = &fs;
     auto t = Table::open(distport(), o);
-    (*t)->set_order("dist12");
+    if (!(*t)->set_order("dist12")) std::abort();
     uint64_t n = 0;
     for (auto _ : state) {
         auto c = (*t)->count();
@@ -248,7 +248,7 @@ static void BM_GridJumpMiddle(benchmark::State& state) {
     OpenOptions o;
     o.fs = &fs;
     auto t = Table::open(distport(), o);
-    (*t)->set_order("dist12");
+    if (!(*t)->set_order("dist12")) std::abort();
     double sum = 0;
     for (auto _ : state) {
         if (!(*t)->go_position(kRecords / 2) || (*t)->eof()) state.SkipWithError("no middle");
@@ -262,7 +262,7 @@ BENCHMARK(BM_GridJumpMiddle);
 // The position of a key (where a seek typed into the grid scrolls to).
 static void BM_GridKeyPosition(benchmark::State& state) {
     auto t = Table::open(distport());
-    (*t)->set_order("dist12");
+    if (!(*t)->set_order("dist12")) std::abort();
     std::mt19937 rng(23);
     uint64_t sum = 0;
     for (auto _ : state) {
@@ -280,7 +280,7 @@ static void BM_GridFetch40(benchmark::State& state) {
     OpenOptions o;
     o.fs = &fs;
     auto t = Table::open(distport(), o);
-    (*t)->set_order("dist12");
+    if (!(*t)->set_order("dist12")) std::abort();
     std::mt19937 rng(29);
     size_t got = 0;
     for (auto _ : state) {

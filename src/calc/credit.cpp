@@ -55,7 +55,8 @@ bool CreditCalc::calculate(estimate::CurrentEstimate& est, engine::Date today) {
 engine::Status CreditCalc::print_lines(print_bas& pb) const {
     if (auto st = pb.zap_print_rp(); !st) return st;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (auto st = pb.new_pnam("C_CUR", 0); !st) return st;
+        pb.new_pnam("C_CUR", 0);
+        if (!pb.error()) return pb.error();
         const auto cols = row_text(i);
         for (size_t c = 0; c < cols.size(); ++c)
             if (auto st = pb.set("text" + std::to_string(c + 1), cols[c]); !st) return st;

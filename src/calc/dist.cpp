@@ -66,15 +66,23 @@ double DISP12(estimate::Context& ctx, const std::string& mp1_in, const std::stri
                 if (v) result = v->number();
             }
             if (d12) {
-                bool ready = hit;
-                if (!hit && ctx.tables->add_rec(*t)) {
-                    ready = ctx.tables->rec_lock(*t) &&
-                            t->replace_raw("kodp1", mp1) && t->replace_raw("kodp2", mp2);
-                } else if (hit) {
-                    ready = ctx.tables->rec_lock(*t);
+                // A new pair whose write is refused is taken back: no blank pair stays.
+                engine::Status st;
+                if (!hit) {
+                    st = estimate::append_record(*ctx.tables, *t, [&] {
+                        engine::Status w = t->replace_raw("kodp1", mp1);
+                        if (w) w = t->replace_raw("kodp2", mp2);
+                        if (w) w = t->replace("distance", engine::Value(std::round(*d12)));
+                        return w;
+                    }).status();
+                } else if (ctx.tables->rec_lock(*t)) {
+                    st = t->replace("distance", engine::Value(std::round(*d12)));
+                    (void)t->unlock();  // the lock goes with the table when it is closed
                 }
-                if (ready) (void)t->replace("distance", engine::Value(std::round(*d12)));
-                (void)t->unlock();
+                if (!st && ctx.ui)
+                    ctx.ui->message("The Distance Was Not Saved: " + st.message() + " (" +
+                                        std::to_string(st.errnum()) + " )",
+                                    data::Buttons::ok, data::Icon::stop, "Kovran");
             }
         }
     }

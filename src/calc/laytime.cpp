@@ -90,7 +90,7 @@ std::optional<Terms> Laytime::find_terms(std::string_view code) {
     if (!found || !*found) return std::nullopt;
     // The first key that begins with the code; a shorter code must match a whole code, a
     // code of the full point width may stand for a longer one in the table.
-    for (; !t.eof(); t.skip()) {
+    for (; !t.eof(); (void)t.skip()) {  // a failed move ends at EOF, told below
         const std::string kod = rtrim(field(t, "kod").text());
         if (!begins_with(kod, wanted)) break;
         if (kod == wanted || wanted.size() >= kTermCodeWidth) {
@@ -105,6 +105,7 @@ std::optional<Terms> Laytime::find_terms(std::string_view code) {
             return r;
         }
     }
+    (void)walked_through(t, ctx_.ui);  // not found either way; a failed read is told
     return std::nullopt;
 }
 
@@ -115,12 +116,13 @@ std::optional<double> Laytime::tonnes_per_unit(std::string_view code) {
     if (!edg_) edg_ = ctx_.tables->open("EDG");
     if (!edg_) return std::nullopt;
     engine::Table& t = *edg_;
-    for (t.go_top(); !t.eof(); t.skip()) {
+    for ((void)t.go_top(); !t.eof(); (void)t.skip()) {  // a failed move ends at EOF, told below
         if (!begins_with(field(t, "kod").text(), wanted)) continue;
         const double factor = field(t, "edg_t").number();
         if (factor == 0) return std::nullopt;
         return factor;
     }
+    (void)walked_through(t, ctx_.ui);  // no conversion either way; a failed read is told
     return std::nullopt;
 }
 

@@ -21,14 +21,16 @@ std::string str(const Table& t, const char* f) { return field(t, f).text(); }
 double num(const Table& t, const char* f) { return field(t, f).number(); }
 
 // The route and cargo tables are always read in point order; the caller's position stays.
+// A read that fails ends the walk and is told to the person.
 template <typename Fn>
-void for_each_record(Table& t, Fn fn) {
+void for_each_record(Table& t, data::Interaction* ui, Fn fn) {
     const uint32_t here = t.recno();
     const std::string order = t.order();
-    (void)t.set_order(estimate::kPointTag);
-    for (t.go_top(); !t.eof(); t.skip()) fn(t);
-    (void)t.set_order(order);
-    (void)t.go_to(here);
+    (void)t.set_order(estimate::kPointTag);  // the working tables always carry it
+    for ((void)t.go_top(); !t.eof(); (void)t.skip()) fn(t);  // a failed move ends at EOF, told below
+    (void)walked_through(t, ui);
+    (void)t.set_order(order);  // the caller's own order, set before
+    (void)t.go_to(here);  // back where it was; a failure there shows at the caller's next move
 }
 
 bool is_ld(const std::string& stat) { return stat == "L" || stat == "D"; }
@@ -90,7 +92,7 @@ void FuelBurn::add(const FuelBurn& o) {
 std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
     std::vector<RoutePoint> out;
     if (!est.has_tables()) return out;
-    for_each_record(est.tmp_est(), [&](Table& t) {
+    for_each_record(est.tmp_est(), est.context().ui, [&](Table& t) {
         RoutePoint p;
         p.cport = str(t, "cport");
         p.stat = trim(str(t, "stat"));
@@ -117,7 +119,7 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
 std::vector<CargoLine> read_cargoes(estimate::CurrentEstimate& est) {
     std::vector<CargoLine> out;
     if (!est.has_tables()) return out;
-    for_each_record(est.tmp_cargo(), [&](Table& t) {
+    for_each_record(est.tmp_cargo(), est.context().ui, [&](Table& t) {
         CargoLine c;
         c.num_point = field(t, "num_point").integer();
         c.ccarg = str(t, "ccarg");
@@ -410,8 +412,11 @@ bool Resultsm::resultsm(print_bas* ali_print) {
 bool Resultsm::print_est(print_bas& pb) {
     result = voyage_result(est_, roe_);
     totals = result.totals;
-    write_printout(result, pb);
-    return true;
+    const engine::Status st = write_printout(result, pb);
+    if (!st && est_.context().ui)
+        est_.context().ui->message("Can't Write The Printout: " + st.message() + " (" + std::to_string(st.errnum()) + " )",
+                                   data::Buttons::ok, data::Icon::stop, "Kovran");
+    return st.is_ok();
 }
 
 void Resultsm::res_bunk() {
@@ -513,7 +518,7 @@ void write_result_lines(const VoyageResult& r, print_bas& pb) {
             line(to_lower(stored_fuel(f.name)) + " cons " + fmt_trim(f.total, 3) + "mt at " + fmt_trim(f.price, 2) + base,
                  f.cost, false);
     // The last result line carries the column headings of the totals line.
-    pb.set("id", "RES_DET2");
+    (void)pb.set("id", "RES_DET2");  // a failure stays in pb.error(), read at the end
     pb.new_plist("", "", std::string(), std::string(), {}, {}, std::string("Net Revenue"), std::string("Voy Dur"),
                  std::string("T/CH Equiv"));
 
@@ -532,9 +537,9 @@ void write_result_lines(const VoyageResult& r, print_bas& pb) {
     pb.new_plist(fmt(t.daily_net, 12, 2), "", std::string("VOYAGE PROFIT"));
 }
 
-void write_printout(const VoyageResult& r, print_bas& pb) {
+engine::Status write_printout(const VoyageResult& r, print_bas& pb) {
     const estimate::Record& voy = r.voy;
-    pb.zap_print_rp();
+    if (auto st = pb.zap_print_rp(); !st) return st;
     const std::string vessel = rtrim(voy.text("z_vessel"));
     pb.new_pnam("VES_ZAG", 10);
     pb.new_plist("", "", vessel, {}, fmt(voy.number("z_sl1"), 5, 1), fmt(voy.number("z_sb1"), 5, 1));
@@ -582,6 +587,7 @@ void write_printout(const VoyageResult& r, print_bas& pb) {
     pb.new_pnam("BUN_PR", 46);
     pb.new_pnam("BUN_ZAG", 50);
     pb.new_plist("", "", std::string("BUNKER CONSUMPTION"));
+    return pb.error();
 }
 
 }  // namespace calc

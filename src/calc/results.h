@@ -173,8 +173,8 @@ LaytimeList laytime_list(const VoyageResult& r, const std::string& mode);
 // The route, bunker, cargo, totals and result lines of the printout.
 void write_result_lines(const VoyageResult& r, print_bas& pb);
 // The whole estimate printout: the print table emptied, the header lines, the result
-// lines, the closing lines.
-void write_printout(const VoyageResult& r, print_bas& pb);
+// lines, the closing lines. The first write that failed, if one did.
+engine::Status write_printout(const VoyageResult& r, print_bas& pb);
 
 // The Results window keeps the running cost it showed: when the estimate's is 0 and the
 // result took the vessel's, the header takes it. True when it changed the header.
@@ -194,7 +194,8 @@ public:
     // Computes the result and delivers it as `namf` says; true. `ali_print` is the print
     // table, used only for "TOOLEST". Writes nothing into the estimate.
     bool resultsm(print_bas* ali_print = nullptr);
-    // Computes the result and writes the whole printout into `ali_rp`.
+    // Computes the result and writes the whole printout into `ali_rp`; false (the person
+    // told) when a line could not be written.
     bool print_est(print_bas& ali_rp);
     // The bunker list of the route, per point and with an "extra" row.
     void res_bunk();

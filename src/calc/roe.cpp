@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calc/field.h"
 #include "util/datetime.h"
 #include "util/numbers.h"
 #include "util/text.h"
@@ -25,7 +26,7 @@ Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date d
     Suggestion s;
     auto found = curval.seek(cur);
     if (!found || !*found) return s;
-    for (; !curval.eof(); curval.skip(1)) {
+    for (; !curval.eof(); (void)curval.skip(1)) {  // a failed move ends at EOF: no suggestion
         auto name = curval.get("val_name");
         if (!name || pad_right(name->text(), kCurrencyWidth) != cur) break;
         auto date = curval.get("val_date");
@@ -37,6 +38,13 @@ Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date d
         }
     }
     return s;
+}
+
+// The rate goes on being used for this estimate; the person learns that it was not kept.
+void tell_not_saved(data::Interaction* ui, const engine::Status& st) {
+    if (ui)
+        ui->message("The Rate Was Not Saved: " + st.message() + " (" + std::to_string(st.errnum()) + " )",
+                    data::Buttons::ok, data::Icon::stop, "Kovran");
 }
 
 }  // namespace
@@ -59,7 +67,13 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
         estimate::TablePtr curvest = ctx.tables->open("CURVEST");
         if (curvest) {
             auto found = curvest->seek(code + cc);
-            if (found && *found) {
+            if (!found) {
+                // A rate that cannot be read is not a rate that is missing: asking for one
+                // would store a second rate for the estimate.
+                (void)walked_through(*curvest, ctx.ui);
+                return 0;
+            }
+            if (*found) {
                 auto v = curvest->get("val_cur");
                 return v ? v->number() : 0;
             }
@@ -73,7 +87,11 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
         estimate::TablePtr curval = ctx.tables->open("CURVAL");
         if (curval) {
             auto found = curval->seek(cc + roe_date_key(dd));
-            if (found && *found) {
+            if (!found) {
+                (void)walked_through(*curval, ctx.ui);
+                return 0;
+            }
+            if (*found) {
                 auto v = curval->get("val_cur");
                 rate = v ? v->number() : 0;
                 have_rate = true;
@@ -96,21 +114,26 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
         // currency into 0 without asking again: SAVE keeps only a real rate.
         if (entry.save && rate > 0) {
             estimate::TablePtr curval = ctx.tables->open("CURVAL");
-            if (curval && ctx.tables->add_rec(*curval) && ctx.tables->rec_lock(*curval)) {
-                (void)curval->replace({{"val_name", engine::Value(cc)},
-                                       {"val_date", engine::Value(dd)},
-                                       {"val_cur", engine::Value(rate)}});
-                (void)curval->unlock();
+            if (curval) {
+                const auto st = estimate::append_record(*ctx.tables, *curval, [&] {
+                    return curval->replace({{"val_name", engine::Value(cc)},
+                                            {"val_date", engine::Value(dd)},
+                                            {"val_cur", engine::Value(rate)}});
+                });
+                if (!st) tell_not_saved(ctx.ui, st.status());
             }
         }
     }
 
     if (rate != 0) {
         estimate::TablePtr curvest = ctx.tables->open("CURVEST");
-        if (curvest && ctx.tables->add_rec(*curvest) && ctx.tables->rec_lock(*curvest)) {
-            (void)curvest->replace_raw("val_estvoy", code);
-            (void)curvest->replace({{"val_name", engine::Value(cc)}, {"val_cur", engine::Value(rate)}});
-            (void)curvest->unlock();
+        if (curvest) {
+            const auto st = estimate::append_record(*ctx.tables, *curvest, [&] {
+                engine::Status w = curvest->replace_raw("val_estvoy", code);
+                if (w) w = curvest->replace({{"val_name", engine::Value(cc)}, {"val_cur", engine::Value(rate)}});
+                return w;
+            });
+            if (!st) tell_not_saved(ctx.ui, st.status());
         }
         curvest.reset();
         est.rates_changed();

@@ -140,7 +140,7 @@ void TchFrt::tch_frt(const std::string& what_do) {
 }
 
 void TchFrt::do_rep(print_bas& pb, const std::string& name) {
-    pb.zap_print_rp();
+    (void)pb.zap_print_rp();  // a failure stays in pb.error(), where the report reads it
     for (size_t i = 0; i < ListCargo.size(); ++i) {
         const ListRow& row = ListCargo[i];
         pb.new_pnam(static_cast<int>(i + 1) == selected ? "C_CUR" : "C_OTH", 0);

@@ -70,7 +70,7 @@ Status write_file_replacing(FileSystem& fs, const std::string& path, const std::
     f->reset();
     if (s) s = fs.rename(tmp, path);
     if (!s) {
-        fs.remove(tmp);
+        (void)fs.remove(tmp);  // the failure above is what the caller hears; a leftover work file is cleared by check
         return s;
     }
     return fs.sync_dir(path);

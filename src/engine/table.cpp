@@ -138,7 +138,7 @@ Status Table::Impl::begin_read() {
     if (!exclusive)
         if (auto s = lock_write_byte(LockKind::shared); !s) return s;
     auto fail = [&](Status s) {
-        if (!exclusive) dbf->unlock(kLockWrite, 1);
+        if (!exclusive) release(*dbf, kLockWrite);
         return s;
     };
     if (!has_index()) {
@@ -167,7 +167,7 @@ Status Table::Impl::begin_read() {
         }
         // Stale, dirty (a writer was killed) or damaged: rebuild under the write byte.
         if (!exclusive) {
-            dbf->unlock(kLockWrite, 1);
+            release(*dbf, kLockWrite);
             if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
         }
         if (auto s = refresh_count(); !s) return fail(s);
@@ -185,7 +185,7 @@ Status Table::Impl::begin_read() {
 }
 
 void Table::Impl::end_read() {
-    if (!exclusive) dbf->unlock(kLockWrite, 1);
+    if (!exclusive) release(*dbf, kLockWrite);
 }
 
 Status Table::Impl::rebuild_privately() {
@@ -208,7 +208,7 @@ Status Table::Impl::refuse_write() const {
 Status Table::Impl::repair_during_read() {
     if (index_read_only()) return rebuild_privately();
     if (!exclusive) {
-        dbf->unlock(kLockWrite, 1);
+        release(*dbf, kLockWrite);
         if (auto s = lock_write_byte(LockKind::exclusive); !s) {
             // The caller's session ends with an unlock of the byte it no longer holds: harmless.
             return s;
@@ -460,7 +460,7 @@ Result<uint32_t> Table::records_beyond_count() {
 
 Status Table::close() {
     if (!impl_->dbf) return Status::ok();
-    unlock();
+    (void)unlock();  // closing the handles below lets go of every lock all the same
     impl_->cdx.reset();
     impl_->dbf.reset();
     impl_->pending_top = false;
@@ -699,19 +699,19 @@ Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
     return false;
 }
 
-void Table::Impl::settle() {
-    if (!pending_top || !dbf) return;
+Status Table::Impl::settle() {
+    if (!pending_top || !dbf) return Status::ok();
     pending_top = false;
     const int o = order;
     order = -1;
     Status s = with_read(*this, [&] { return nav_top(); });
     order = o;
-    if (!s) {
-        set_eof();
+    if (!moved(s)) {
         bof = true;
-        return;
+        return s;
     }
     if (order >= 0) entry = entry_of(size_t(order), rec, recno);
+    return s;
 }
 
 Status Table::set_order(const std::string& tag) {
@@ -737,66 +737,72 @@ const std::string& Table::order() const { return impl_->order_name; }
 
 Status Table::go_top() {
     impl_->pending_top = false;
-    return with_read(*impl_, [&] { return impl_->nav_top(); });
+    return impl_->moved(with_read(*impl_, [&] { return impl_->nav_top(); }));
 }
 Status Table::go_bottom() {
     impl_->pending_top = false;
-    return with_read(*impl_, [&] { return impl_->nav_bottom(); });
+    return impl_->moved(with_read(*impl_, [&] { return impl_->nav_bottom(); }));
 }
 Status Table::skip(int64_t n) {
-    impl_->settle();
-    return with_read(*impl_, [&] { return impl_->nav_skip(n); });
+    if (auto s = impl_->settle(); !s) return s;
+    return impl_->moved(with_read(*impl_, [&] { return impl_->nav_skip(n); }));
 }
 
 Status Table::go_to(uint32_t n) {
     Impl& m = *impl_;
     m.pending_top = false;
-    return with_read(m, [&]() -> Status {
+    return m.moved(with_read(m, [&]() -> Status {
         if (n < 1 || n > m.count) {
             m.set_eof();
             return Status::ok();
         }
         return m.land(n);
-    });
+    }));
 }
 
+const Status& Table::move_error() const { return impl_->move_error; }
+
 bool Table::bof() const {
-    impl_->settle();
+    impl_->settle_or_eof();
     return impl_->bof;
 }
 bool Table::eof() const {
-    impl_->settle();
+    impl_->settle_or_eof();
     return impl_->eof;
 }
 uint32_t Table::recno() const {
-    impl_->settle();
+    impl_->settle_or_eof();
     return impl_->recno;
 }
 
 Result<bool> Table::seek(const std::string& prefix) {
     Impl& m = *impl_;
     m.pending_top = false;
-    if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
-    const auto& key = m.tags[size_t(m.order)].key;
-    if (key.type() == expr::KeyType::number)
-        return Status::error(Code::invalid, "tag " + m.order_name + " of " + m.path + " has number keys; seek a number");
-    if (prefix.size() > key.length()) {
-        return with_read(m, [&]() -> Result<bool> {
-            m.set_eof();
-            return false;
-        });
-    }
-    return with_read(m, [&] { return m.nav_seek(prefix, prefix.size()); });
+    return m.moved([&]() -> Result<bool> {
+        if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
+        const auto& key = m.tags[size_t(m.order)].key;
+        if (key.type() == expr::KeyType::number)
+            return Status::error(Code::invalid,
+                                 "tag " + m.order_name + " of " + m.path + " has number keys; seek a number");
+        if (prefix.size() > key.length()) {
+            return with_read(m, [&]() -> Result<bool> {
+                m.set_eof();
+                return false;
+            });
+        }
+        return with_read(m, [&] { return m.nav_seek(prefix, prefix.size()); });
+    }());
 }
 
 Result<bool> Table::seek(const Value& v) {
     Impl& m = *impl_;
     m.pending_top = false;
     if (v.is_text()) return seek(v.text());
-    if (m.order < 0) return Status::error(Code::invalid, "seek in " + m.path + " needs an order (a tag)");
-    auto probe = m.number_probe(v);
-    if (!probe) return probe.status();
-    return with_read(m, [&] { return m.nav_seek(*probe, probe->size()); });
+    return m.moved([&]() -> Result<bool> {
+        auto probe = m.number_probe(v);
+        if (!probe) return probe.status();
+        return with_read(m, [&] { return m.nav_seek(*probe, probe->size()); });
+    }());
 }
 
 Result<uint32_t> Table::count() {
@@ -827,12 +833,12 @@ Result<uint32_t> Table::count() {
 // ------------------------------------------------------------------ the current record
 
 bool Table::deleted() const {
-    impl_->settle();
+    impl_->settle_or_eof();
     return !impl_->eof && impl_->rec[0] == dbf::kDeleted;
 }
 
 Result<Value> Table::get(int i) const {
-    impl_->settle();
+    impl_->settle_or_eof();
     const Impl& m = *impl_;
     if (i < 0 || size_t(i) >= m.layout.fields.size())
         return Status::error(Code::not_found, "no field number " + std::to_string(i) + " in " + m.path);
@@ -848,7 +854,7 @@ Result<Value> Table::get(const std::string& name) const {
 }
 
 Result<std::string> Table::get_raw(const std::string& name) const {
-    impl_->settle();
+    impl_->settle_or_eof();
     const Impl& m = *impl_;
     const int i = field_index(name);
     if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
@@ -864,12 +870,12 @@ Result<std::string> Table::get_raw(const std::string& name) const {
 Status Table::lock_record() {
     Impl& m = *impl_;
     if (!m.dbf) return Status::error(Code::invalid, "table " + m.path + " is closed");
-    m.settle();
+    if (auto s = m.settle(); !s) return s;
     if (m.eof) return Status::error(Code::invalid, "no current record to lock in " + m.path);
     if (auto s = m.refuse_write(); !s) return s;
     if (!m.exclusive && m.locked_rec != m.recno) {
         if (m.locked_rec) {
-            m.dbf->unlock(record_lock_byte(m.locked_rec), 1);
+            release(*m.dbf, record_lock_byte(m.locked_rec));
             m.locked_rec = 0;
         }
         Status s = lock_with_retry(*m.dbf, record_lock_byte(m.recno), LockKind::exclusive, m.retry);
@@ -918,7 +924,7 @@ Status Table::unlock() {
 }
 
 bool Table::record_locked() const {
-    impl_->settle();
+    impl_->settle_or_eof();
     const Impl& m = *impl_;
     return !m.eof && (m.exclusive || m.locked_rec == m.recno);
 }

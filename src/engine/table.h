@@ -122,6 +122,9 @@ public:
     Result<uint32_t> count();
 
     // --- Order and navigation. Deleted records are skipped by every move and seek.
+    // A move that fails (go_top, go_bottom, go_to, skip, seek, go_position) leaves the
+    // table at EOF and keeps its error in move_error(), so that a loop of skips ends
+    // however the reads fail; the caller tells a failed walk from a finished one there.
     // Sets the controlling tag; "" is record order. The position stays on the same record.
     Status set_order(const std::string& tag);
     const std::string& order() const;
@@ -133,6 +136,9 @@ public:
     Status skip(int64_t n = 1);
     bool bof() const;
     bool eof() const;
+    // The error of the last move (or of finding the first record after the open); ok when
+    // it succeeded.
+    const Status& move_error() const;
     // Current record number; record_count() + 1 at EOF.
     uint32_t recno() const;
     // In the controlling tag: the first key that begins with `prefix` (text keys) or that

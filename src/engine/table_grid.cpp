@@ -108,7 +108,7 @@ Result<uint32_t> Table::count_prefix(const std::string& prefix) {
 
 Result<uint32_t> Table::position() {
     Impl& m = *impl_;
-    m.settle();
+    if (auto s = m.settle(); !s) return s;
     return with_read(m, [&]() -> Result<uint32_t> {
         if (m.order < 0) return m.live_before(m.eof ? m.count + 1 : m.recno);
         cdx::Tree tree(*m.cdx, m.hdr, size_t(m.order), m.cdx_path);
@@ -120,7 +120,7 @@ Result<uint32_t> Table::position() {
 Status Table::go_position(uint32_t pos) {
     Impl& m = *impl_;
     m.pending_top = false;
-    return with_read(m, [&]() -> Status {
+    return m.moved(with_read(m, [&]() -> Status {
         uint32_t n = 0;
         if (m.order < 0) {
             auto k = m.live_at(pos);
@@ -142,12 +142,12 @@ Status Table::go_position(uint32_t pos) {
             return Status::ok();
         }
         return m.land(n);
-    });
+    }));
 }
 
 Result<std::vector<Table::Row>> Table::rows(uint32_t first, uint32_t n) {
     Impl& m = *impl_;
-    m.settle();
+    (void)m.settle();  // where the current record is does not matter here; rows() reads by position
     return with_read(m, [&]() -> Result<std::vector<Row>> {
         std::vector<Row> out;
         std::string r;

@@ -21,6 +21,13 @@ inline constexpr uint64_t kLockOpen = 0x80000000ull;          // shared by share
 inline constexpr uint64_t kLockWrite = 0x80000001ull;         // writers exclusive, readers shared
 inline uint64_t record_lock_byte(uint32_t recno) { return kLockHeader - recno; }
 
+// Letting go of a lock byte: an unlock that fails leaves nothing to undo, since the lock
+// goes with the handle when it is closed.
+inline void release(File& f, uint64_t offset) { (void)f.unlock(offset, 1); }
+// A work file given up on the way to a failure being reported: one left behind is
+// overwritten by the next try, and the data tool's check clears it.
+inline void discard(FileSystem& fs, const std::string& path) { (void)fs.remove(path); }
+
 inline constexpr int kReopenAttempts = 10;
 inline constexpr std::chrono::milliseconds kRetryPause{20};
 // How long a call waits for the write byte when its caller asked for no wait: another
@@ -33,6 +40,10 @@ Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds);
 std::string index_path_for(FileSystem& fs, const std::string& table_path);
 // The index's name for a table, and the same name in the other case.
 std::pair<std::string, std::string> index_names(const std::string& table_path);
+
+inline const Status& status_of(const Status& s) { return s; }
+template <typename T>
+const Status& status_of(const Result<T>& r) { return r.status(); }
 
 struct Table::Impl {
     FileSystem* fs = nullptr;
@@ -72,7 +83,19 @@ struct Table::Impl {
     // needs it, so that an open followed by a seek reads nothing it does not need.
     bool pending_top = false;
     std::optional<FileInfo> open_info;  // the open's look at the table file, for its first call
-    void settle();
+    Status settle();
+    // For the accessors: a failure leaves the table at EOF with the error in move_error.
+    void settle_or_eof() { (void)settle(); }
+
+    // A move that fails leaves the table at EOF with its error kept here, so that every
+    // "top, while not EOF, skip" loop ends however its reads fail.
+    Status move_error;
+    template <typename R>
+    R moved(R r) {
+        move_error = status_of(r);
+        if (!move_error) set_eof();
+        return r;
+    }
 
     uint32_t locked_rec = 0;
     bool header_locked = false;
@@ -155,9 +178,6 @@ struct Table::Impl {
     }
 };
 
-inline const Status& status_of(const Status& s) { return s; }
-template <typename T>
-const Status& status_of(const Result<T>& r) { return r.status(); }
 
 // Runs an engine call inside a read session; repairs a damaged index once and retries.
 template <typename F>

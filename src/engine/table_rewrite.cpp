@@ -93,7 +93,7 @@ Status Table::Impl::replace_file(const std::string& new_path, std::unique_ptr<Fi
     if (s) s = fs->rename(new_path, path);
     if (!s) {
         new_file.reset();
-        fs->remove(new_path);
+        discard(*fs, new_path);
         return s;
     }
     // From here on the new file is the table: what fails now fails after the change, and
@@ -140,11 +140,11 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
         std::vector<uint8_t> bytes = dbf::build_header(*norm, options.codepage_mark, 0);
         bytes.push_back(dbf::kEndOfFile);
         if (auto s = (*f)->write_at(0, bytes.data(), bytes.size()); !s) {
-            fs.remove(tmp);
+            discard(fs, tmp);
             return s;
         }
         if (auto s = (*f)->sync(); !s) {
-            fs.remove(tmp);
+            discard(fs, tmp);
             return s;
         }
     }
@@ -152,7 +152,7 @@ Status Table::create(const std::string& path, const std::vector<FieldDef>& field
     // the other finds it there. An index left behind by an earlier table of that name
     // would describe other records: it goes, but only once our table is in place.
     if (auto s = fs.rename_new(tmp, path); !s) {
-        fs.remove(tmp);
+        discard(fs, tmp);
         return s;
     }
     if (auto s = fs.sync_dir(path); !s) return s;
@@ -219,12 +219,12 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
         Status s = (*f)->write_at(0, bytes.data(), bytes.size());
         if (s) s = (*f)->sync();
         if (!s) {
-            fs.remove(tmp);
+            discard(fs, tmp);
             return s;
         }
     }
     if (auto s = fs.rename_new(tmp, to); !s) {
-        fs.remove(tmp);
+        discard(fs, tmp);
         return s;
     }
     return fs.sync_dir(to);
@@ -232,7 +232,7 @@ Status Table::copy_file(const std::string& from, const std::string& to, FileSyst
 
 Status Table::create_tag(const TagDef& tag) {
     Impl& m = *impl_;
-    m.settle();
+    if (auto s = m.settle(); !s) return s;
     if (auto s = need_exclusive(m, "build a tag"); !s) return s;
     if (!valid_tag_name(tag.name)) return Status::error(Code::invalid, "tag name '" + tag.name + "' is not valid for " + m.path);
     if (tag.key.size() > cdx::kMaxExprLen || tag.filter.size() > cdx::kMaxExprLen)
@@ -264,7 +264,7 @@ Status Table::create_tag(const TagDef& tag) {
         if (s) s = m.fs->rename(tmp, m.cdx_path);
         if (!s) {
             c->reset();
-            m.fs->remove(tmp);
+            discard(*m.fs, tmp);
             return s;
         }
         if (auto d = m.fs->sync_dir(m.cdx_path); !d) return d;
@@ -299,7 +299,7 @@ Status Table::reindex() {
         if (auto s = m.lock_write_byte(LockKind::exclusive); !s) return s;
     Status s = m.refresh_count();
     if (s) s = m.rebuild_index();
-    if (!m.exclusive) m.dbf->unlock(kLockWrite, 1);
+    if (!m.exclusive) release(*m.dbf, kLockWrite);
     return s;
 }
 
@@ -335,7 +335,7 @@ Status Table::pack() {
     if (!nf) return nf.status();
     auto fail = [&](Status s) {
         nf->reset();
-        m.fs->remove(tmp);
+        discard(*m.fs, tmp);
         return s;
     };
     const size_t rl = m.layout.record_len;
@@ -391,7 +391,7 @@ Status Table::change_structure(const std::vector<FieldDef>& target) {
     if (!nf) return nf.status();
     auto fail = [&](Status s) {
         nf->reset();
-        m.fs->remove(tmp);
+        discard(*m.fs, tmp);
         return s;
     };
     std::vector<uint8_t> head = dbf::build_header(*norm, m.layout.codepage, m.count);
@@ -413,7 +413,7 @@ Status Table::change_structure(const std::vector<FieldDef>& target) {
                 char* d = dst + nl.offsets[f];
                 if (source[f] < 0) {
                     // A new field: numbers start at 0, everything else blank.
-                    if (to.type == 'N' || to.type == 'F') dbf::encode(to, Value(0.0), d, m.path);
+                    if (to.type == 'N' || to.type == 'F') (void)dbf::encode(to, Value(0.0), d, m.path);  // 0 fits every number field
                     else dbf::blank(to, d);
                     continue;
                 }

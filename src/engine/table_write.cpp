@@ -15,7 +15,7 @@ Status Table::Impl::begin_write() {
     if (!exclusive)
         if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
     auto fail = [&](Status s) {
-        if (!exclusive) dbf->unlock(kLockWrite, 1);
+        if (!exclusive) release(*dbf, kLockWrite);
         return s;
     };
     if (!has_index()) {
@@ -56,13 +56,13 @@ Status Table::Impl::end_write() {
             out = cdx::write_state(*cdx, hdr, cdx_path);
         }
     }
-    if (!exclusive) dbf->unlock(kLockWrite, 1);
+    if (!exclusive) release(*dbf, kLockWrite);
     return out;
 }
 
 void Table::Impl::abort_write() {
     // The index keeps its dirty mark; whoever comes next rebuilds it.
-    if (!exclusive) dbf->unlock(kLockWrite, 1);
+    if (!exclusive) release(*dbf, kLockWrite);
 }
 
 Status Table::Impl::update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there) {
@@ -96,14 +96,14 @@ Status Table::append_blank() {
     const bool took = !m.exclusive && !m.header_locked;
     if (took)
         if (auto s = lock_header(); !s) return s;
-    auto release = [&] {
+    auto let_go_header = [&] {
         if (took) {
-            m.dbf->unlock(kLockHeader, 1);
+            release(*m.dbf, kLockHeader);
             m.header_locked = false;
         }
     };
     if (auto s = m.begin_write(); !s) {
-        release();
+        let_go_header();
         return s;
     }
     // The count as it is now: another seat may have appended since we last looked.
@@ -132,7 +132,7 @@ Status Table::append_blank() {
     }
     if (!s) {
         m.abort_write();
-        release();
+        let_go_header();
         m.set_eof();
         return s;
     }
@@ -142,11 +142,11 @@ Status Table::append_blank() {
     s = m.update_tags(std::string(), blank_rec, n, false);
     if (!s) {
         m.abort_write();
-        release();
+        let_go_header();
         return s;
     }
     s = m.end_write();
-    release();
+    let_go_header();
     m.rec = blank_rec;
     m.recno = n;
     m.eof = m.bof = false;
@@ -155,7 +155,7 @@ Status Table::append_blank() {
 }
 
 Status Table::Impl::replace_bytes(const std::vector<std::pair<int, std::string>>& changes) {
-    settle();
+    if (auto s = settle(); !s) return s;
     if (eof) return Status::error(Code::invalid, "no current record to change in " + path);
     if (auto s = begin_write(); !s) return s;
     std::string before;
@@ -238,7 +238,7 @@ Status Table::replace_raw(const std::string& name, const std::string& bytes) {
 }
 
 Status Table::Impl::write_flag(char flag) {
-    settle();
+    if (auto s = settle(); !s) return s;
     if (eof) return Status::error(Code::invalid, "no current record in " + path);
     if (auto s = begin_write(); !s) return s;
     std::string before;

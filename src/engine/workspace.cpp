@@ -18,7 +18,7 @@ std::string stem_of(const std::string& path) {
 Result<std::string> Workspace::use(int area, const std::string& path, const OpenOptions& options,
                                    const std::string& alias) {
     if (area < 1 || area > kMaxArea) return Status::error(Code::invalid, "work area " + std::to_string(area) + " does not exist");
-    close(area);
+    (void)close(area);  // what the area held goes whatever its close says; the new open is what counts
     OpenOptions o = options;
     if (o.retry_seconds == 0) o.retry_seconds = retry_;
     auto t = Table::open(path, o);
@@ -46,7 +46,7 @@ Status Workspace::close(const std::string& alias) {
 }
 
 void Workspace::close_all() {
-    for (auto& [n, a] : areas_) a.table->close();
+    for (auto& [n, a] : areas_) (void)a.table->close();  // closes release every lock; nothing to report at the end
     areas_.clear();
 }
 

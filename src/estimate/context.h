@@ -30,6 +30,23 @@ public:
     virtual bool add_rec(engine::Table& table) = 0;
 };
 
+// Appends a record to `table` and fills it under its lock with `write`: true when written,
+// false when no record was added (the append given up or not allowed; whatever there was
+// to tell was told on the way). A lock or a write refused takes the appended record back,
+// so that no blank record stays behind, and is returned.
+inline engine::Result<bool> append_record(TableSource& tables, engine::Table& table,
+                                          const std::function<engine::Status()>& write) {
+    if (!tables.add_rec(table)) return false;
+    engine::Status st = tables.rec_lock(table)
+                            ? write()
+                            : engine::Status::error(engine::Code::in_use, "the new record of " + table.path() +
+                                                                                 " could not be locked");
+    if (!st) (void)table.delete_record();  // the refusal above is what counts; a pack removes the record either way
+    (void)table.unlock();  // the lock goes with the table when it is closed
+    if (!st) return st;
+    return true;
+}
+
 struct Settings {
     std::string dir_tmp;         // temporary directory, a native path
     std::string spr_cur;         // base currency, three letters

@@ -278,11 +278,8 @@ bool read_names(const std::string& dir, const Ref& ref, int year, std::map<std::
         return false;
     }
     auto& t = **table;
-    for (auto st = t.go_top(); !t.eof(); st = t.skip()) {
-        if (!st) {
-            error = describe(st);
-            return false;
-        }
+    engine::Status st;
+    for (st = t.go_top(); st && !t.eof(); st = t.skip()) {
         auto name = t.get_raw(ref.name_field);
         auto code = t.get_raw(ref.code_field);
         if (!name || !code) {
@@ -291,7 +288,11 @@ bool read_names(const std::string& dir, const Ref& ref, int year, std::map<std::
         }
         out.try_emplace(util::rtrim_padding(*name), *code);
     }
-    t.close();
+    if (!st) {
+        error = describe(st);
+        return false;
+    }
+    (void)t.close();  // only read: nothing a close could lose
     return true;
 }
 
@@ -375,7 +376,7 @@ bool write(data::TableAccess& access, const Source& src, engine::Table& table, c
            std::string& error) {
     auto fail = [&](const std::string& why) {
         error = table.path() + ": " + why;
-        table.zap();
+        (void)table.zap();  // the reason above is what is reported; an empty table is filled again next time
         return false;
     };
     for (const auto& rec : records) {
@@ -421,7 +422,7 @@ bool fill_one(data::TableAccess& access, const std::string& seed_dir, const Sour
     auto& table = **opened;
     if (table.record_count() > 0) {
         out.notes.push_back(layout.file + ": holds records, left as it is");
-        table.close();
+        (void)table.close();  // nothing was written to it
         return true;
     }
     CsvFile csv;
@@ -429,7 +430,7 @@ bool fill_one(data::TableAccess& access, const std::string& seed_dir, const Sour
     if (!read_csv((fs::path(seed_dir) / src.csv).string(), csv, out.error) ||
         !prepare(dir, src, layout, csv, year, records, out.notes, out.error) ||
         !write(access, src, table, records, out.error)) {
-        table.close();
+        (void)table.close();  // the error above is the one reported
         return false;
     }
     if (auto st = table.close(); !st) {
@@ -451,13 +452,18 @@ bool add_counters(const std::string& dir, Outcome& out) {
     }
     auto& t = **opened;
     std::set<std::string> present;
-    for (auto st = t.go_top(); !t.eof(); st = t.skip()) {
+    engine::Status walked;
+    for (walked = t.go_top(); walked && !t.eof(); walked = t.skip()) {
         auto name = t.get_raw("typ_inf");
-        if (!st || !name) {
-            out.error = path + ": " + describe(!st ? st : name.status());
+        if (!name) {
+            out.error = path + ": " + describe(name.status());
             return false;
         }
         if (!t.deleted()) present.insert(util::rtrim_padding(*name));
+    }
+    if (!walked) {
+        out.error = path + ": " + describe(walked);
+        return false;
     }
     for (const auto& counter : kCounters) {
         if (present.count(counter)) continue;
@@ -470,7 +476,10 @@ bool add_counters(const std::string& dir, Outcome& out) {
             return false;
         }
     }
-    t.close();
+    if (auto st = t.close(); !st) {
+        out.error = path + ": " + describe(st);
+        return false;
+    }
     return true;
 }
 

@@ -149,7 +149,8 @@ private:
     static void put(engine::Table& t, int num, const Fields& values) {
         (void)t.set_order(estimate::kPointTag);
         bool found = false;
-        for (t.go_top(); !t.eof(); t.skip())
+        // A failed move ends at EOF: the point is then not found, which the test reports.
+        for ((void)t.go_top(); !t.eof(); (void)t.skip())
             if (t.get("num_point")->integer() == num) {
                 found = true;
                 break;

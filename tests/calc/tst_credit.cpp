@@ -208,7 +208,8 @@ TEST(Credit, TheVoyageGivesItsEquivalentAndTheScheduleIsPrinted) {
 
     auto pb = calc::print_bas::create(inst.tmp_dir.string());
     ASSERT_TRUE(pb) << pb.status().message();
-    ASSERT_TRUE((*pb)->new_pnam("OLD", 5));
+    (*pb)->new_pnam("OLD", 5);
+    ASSERT_TRUE((*pb)->error());
     ASSERT_TRUE(c.print_lines(**pb));
     auto lines = (*pb)->lines();
     ASSERT_EQ(lines.size(), 6u);

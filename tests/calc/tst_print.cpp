@@ -83,7 +83,7 @@ TEST(PrintTable, ZapAndTheFilesGoWithTheObject) {
     {
         auto pb = make(tmp.path);
         pb->new_pnam("A", 1);
-        pb->zap_print_rp();
+        ASSERT_TRUE(pb->zap_print_rp().is_ok());
         EXPECT_TRUE(pb->lines().empty());
         path = pb->file_p();
         // A second print table of this seat drawn in the same hundredth takes the next name.

@@ -349,7 +349,7 @@ TEST(Results, OneResultServesEveryConsumer) {
 
     auto pb = print_bas::create(seat.tmp_dir.path, [] { return std::string("0000001"); });
     ASSERT_TRUE(pb);
-    write_printout(r, **pb);
+    ASSERT_TRUE(write_printout(r, **pb));
     std::map<std::string, std::string> tch;
     for (const auto& l : (*pb)->lines())
         if (l.id == "RES_TCH") tch[util::trim(l.zag)] = l.text;

@@ -131,7 +131,7 @@ TEST_F(Catalogue, AreasComeFromElevenUpAndATakenAliasGivesWPlusTheArea) {
 
     // Another file already holds the alias PORTS.
     fs::copy_file(dir.file("ports.dbf"), dir.file("other.dbf"));
-    ws.close("ports");
+    ASSERT_TRUE(ws.close("ports"));
     ASSERT_TRUE(ws.use(12, dir.file("other.dbf"), {}, "PORTS"));
     EXPECT_EQ(access.opn_basa("PORTS", "20"), "W20");
     EXPECT_EQ(fs::path(ws.table("W20")->path()).filename(), "ports.dbf");

@@ -50,7 +50,7 @@ int hold_record(char** a) {
     if (auto s = t->lock_header(); !s) fail("lock_header", s);
     touch(a[2]);
     wait_release(a[3]);
-    t->unlock();
+    (void)t->unlock();  // the process ends next, which lets go of it all the same
     return 0;
 }
 

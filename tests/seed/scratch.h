@@ -54,7 +54,8 @@ inline std::vector<Row> read_rows(const std::string& path) {
     if (!opened) throw std::runtime_error(path + ": " + opened.status().message());
     auto& t = **opened;
     std::vector<Row> rows;
-    for (t.go_top(); !t.eof(); t.skip()) {
+    engine::Status st;
+    for (st = t.go_top(); st && !t.eof(); st = t.skip()) {
         Row r;
         for (const auto& f : t.fields()) {
             std::string name = f.name;
@@ -63,7 +64,8 @@ inline std::vector<Row> read_rows(const std::string& path) {
         }
         rows.push_back(std::move(r));
     }
-    t.close();
+    EXPECT_TRUE(st.is_ok()) << st.message();
+    EXPECT_TRUE(t.close().is_ok());
     return rows;
 }
 

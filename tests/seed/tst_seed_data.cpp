@@ -288,7 +288,7 @@ TEST_F(SeededDirectory, DistancesAreFoundBothWays) {
         EXPECT_GE(ab, p.low) << p.from << " - " << p.to;
         EXPECT_LE(ab, p.high) << p.from << " - " << p.to;
     }
-    t.close();
+    EXPECT_TRUE(t.close().is_ok());
 
     // Every pair of distinct ports once, none of them zero (a stored 0 counts as unknown).
     std::set<std::pair<std::string, std::string>> pairs;
@@ -372,7 +372,7 @@ TEST_F(SeededDirectory, CanalTransitsAreFoundByPortAndVessel) {
         EXPECT_GT(t.get("d_am_dm")->number(), 0);
         EXPECT_GT(t.get("d_ds")->number() * 24 + t.get("d_hs")->number(), 0);
     }
-    t.close();
+    EXPECT_TRUE(t.close().is_ok());
 }
 
 TEST_F(SeededDirectory, DemoEstimateAgreesWithTheTables) {

@@ -90,19 +90,25 @@ engine::Status print_bas::put(const std::string& field, const std::string& value
     return table_->replace(field, cut(field, value));
 }
 
-engine::Status print_bas::new_pnam(const std::string& new_id, int new_nm) {
-    if (auto s = table_->append_blank(); !s) return s;
-    return table_->replace({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
+void print_bas::new_pnam(const std::string& new_id, int new_nm) {
+    if (!error_) return;
+    error_ = table_->append_blank();
+    if (!error_) return;
+    error_ = table_->replace({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
+    // A line whose id cannot be written is taken back: no blank line in the printout.
+    if (!error_) (void)table_->delete_record();  // the failure kept above is what the writer hears
 }
 
 engine::Status print_bas::set(const std::string& field, const std::string& value) {
-    return put(field, value);
+    if (error_) error_ = put(field, value);
+    return error_;
 }
 
-engine::Status print_bas::new_plist(const std::string& last_txt, const std::string& new_id,
-                                    Col last_zag, Col last_amo, Col last_t1, Col last_t2,
-                                    Col last_t3, Col last_t4, Col last_t5, Col last_t6,
-                                    Col last_t7, Col last_t8, Col last_t9, Col last_t10) {
+void print_bas::new_plist(const std::string& last_txt, const std::string& new_id,
+                          Col last_zag, Col last_amo, Col last_t1, Col last_t2,
+                          Col last_t3, Col last_t4, Col last_t5, Col last_t6,
+                          Col last_t7, Col last_t8, Col last_t9, Col last_t10) {
+    if (!error_) return;
     if (!table_->eof()) {
         // One write for the whole line: every write keeps the index current.
         std::vector<std::pair<std::string, engine::Value>> values;
@@ -113,14 +119,16 @@ engine::Status print_bas::new_plist(const std::string& last_txt, const std::stri
                                &last_t6, &last_t7, &last_t8, &last_t9, &last_t10};
         for (int i = 0; i < 10; ++i)
             if (*cols[i]) values.emplace_back(kTextCols[i], cut(kTextCols[i], **cols[i]));
-        if (!values.empty())
-            if (auto s = table_->replace(values); !s) return s;
+        if (!values.empty()) error_ = table_->replace(values);
+        if (!error_) return;
     }
-    if (!new_id.empty()) return new_pnam(new_id, 999);
-    return engine::Status::ok();
+    if (!new_id.empty()) new_pnam(new_id, 999);
 }
 
-engine::Status print_bas::zap_print_rp() { return table_->zap(); }
+engine::Status print_bas::zap_print_rp() {
+    error_ = table_->zap();
+    return error_;
+}
 
 PrintLine print_bas::current() {
     PrintLine l;
@@ -139,7 +147,9 @@ std::vector<PrintLine> print_bas::lines() {
     // (record order) whatever order the index gives equal keys.
     std::vector<std::pair<uint32_t, PrintLine>> rows;
     const uint32_t here = table_->recno();
-    for (table_->go_top(); !table_->eof(); table_->skip()) rows.emplace_back(table_->recno(), current());
+    engine::Status st;
+    for (st = table_->go_top(); st && !table_->eof(); st = table_->skip()) rows.emplace_back(table_->recno(), current());
+    if (!st && error_) error_ = st;
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return a.second.nm != b.second.nm ? a.second.nm < b.second.nm : a.first < b.first;
     });

@@ -50,22 +50,29 @@ public:
     const std::string& file_p() const { return file_p_; }  // the table file's full path
     engine::Table& table() { return *table_; }
 
+    // A printout is written as a run of lines with no test after each: the first write
+    // that fails is kept in error(), and every later new_pnam / new_plist does nothing, so
+    // that the writer reads one status at the end (as a stream's fail state).
+    const engine::Status& error() const { return error_; }
+
     // Appends a line with `id` and `nm`; it becomes the current line.
-    engine::Status new_pnam(const std::string& new_id, int new_nm);
+    void new_pnam(const std::string& new_id, int new_nm);
     // Fills the current line: `text` when `last_txt` is not empty, each other column when
     // its argument is a text. Then, when `new_id` is not empty, appends a line with that
     // `id` and `nm` 999.
-    engine::Status new_plist(const std::string& last_txt, const std::string& new_id = "",
+    void new_plist(const std::string& last_txt, const std::string& new_id = "",
                              Col last_zag = {}, Col last_amo = {}, Col last_t1 = {},
                              Col last_t2 = {}, Col last_t3 = {}, Col last_t4 = {},
                              Col last_t5 = {}, Col last_t6 = {}, Col last_t7 = {},
                              Col last_t8 = {}, Col last_t9 = {}, Col last_t10 = {});
-    // Sets one column of the current line ("id", "zag", "amo", "text", "text1" .. "text10").
+    // Sets one column of the current line ("id", "zag", "amo", "text", "text1" .. "text10");
+    // after a failure, does nothing and gives error().
     engine::Status set(const std::string& field, const std::string& value);
-    // Empties the print table.
+    // Empties the print table and forgets an earlier failure.
     engine::Status zap_print_rp();
 
     // The lines as the layout reads them: ascending `nm`, lines of one `nm` as written.
+    // A read that fails ends the lines there and is kept in error().
     std::vector<PrintLine> lines();
     // The current line as it stands.
     PrintLine current();
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<engine::Table> table_;
     std::string ali_;
     std::string file_p_;
+    engine::Status error_;
 };
 
 // Field layout of a print table: id C11, nm N3, zag C50, amo C30, text1 C35, text2..text10

@@ -2,6 +2,7 @@
 // index code directly (header, every tag's tree walked both ways, seeks, verify, an
 // insert and a removal), and by a table open beside a small valid table, which must
 // detect what is wrong and rebuild or set the index aside.
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,17 +20,18 @@ const std::string& sample_table() {
         fuzzing::MemFs fs;
         CreateOptions c;
         c.fs = &fs;
-        Table::create("s.dbf", {{"kodp1", 'C', 4, 0}, {"kodp2", 'C', 4, 0}, {"dist", 'N', 5, 0}}, {}, c);
+        if (!Table::create("s.dbf", {{"kodp1", 'C', 4, 0}, {"kodp2", 'C', 4, 0}, {"dist", 'N', 5, 0}}, {}, c)) std::abort();
         OpenOptions o;
         o.fs = &fs;
         auto t = Table::open("s.dbf", o);
         for (int i = 0; i < 40; ++i) {
             char k[8];
             std::snprintf(k, sizeof k, "K%03d", i);
-            (*t)->append_blank();
-            (*t)->replace({{"kodp1", Value(k)}, {"kodp2", Value("AAAA")}, {"dist", Value(double(i))}});
+            if (!(*t)->append_blank() ||
+                !(*t)->replace({{"kodp1", Value(k)}, {"kodp2", Value("AAAA")}, {"dist", Value(double(i))}}))
+                std::abort();
         }
-        (*t)->close();
+        if (!(*t)->close()) std::abort();
         auto f = fs.open("s.dbf", OpenFor::read, false);
         std::string out((*f)->size().value(), '\0');
         (void)(*f)->read_at(0, out.data(), out.size());

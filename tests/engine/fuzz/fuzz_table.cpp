@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         (void)tab.delete_record();
     }
-    tab.close();
+    (void)tab.close();  // a fuzzed table may refuse anything; only crashes count
     o.mode = OpenMode::exclusive;
     auto ex = Table::open("t.dbf", o);
     if (!ex) __builtin_trap();  // it opened before, and our own writes must not damage it
