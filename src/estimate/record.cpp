@@ -1,6 +1,8 @@
 #include "estimate/record.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace estimate {
 
@@ -41,8 +43,20 @@ int Record::index(const std::string& name) const {
     return -1;
 }
 
+void Record::unknown_field(const std::string& name) const {
+#ifdef KOVRAN_CHECKS
+    std::string known;
+    for (const auto& f : fields_) known += " " + f.name;
+    std::fprintf(stderr, "programming error: no field %s in this record (its fields:%s)\n", name.c_str(), known.c_str());
+    std::abort();
+#else
+    (void)name;
+#endif
+}
+
 engine::Value Record::get(const std::string& name) const {
     const int i = index(name);
+    if (i < 0) unknown_field(name);
     return i < 0 ? engine::Value() : values_[static_cast<size_t>(i)];
 }
 
@@ -53,7 +67,10 @@ bool Record::logical(const std::string& name) const { return get(name).logical()
 
 bool Record::set(const std::string& name, engine::Value value) {
     const int i = index(name);
-    if (i < 0) return false;
+    if (i < 0) {
+        unknown_field(name);
+        return false;
+    }
     values_[static_cast<size_t>(i)] = std::move(value);
     return true;
 }

@@ -28,7 +28,11 @@ public:
     const std::vector<engine::FieldDef>& fields() const { return fields_; }
     bool has(const std::string& name) const { return index(name) >= 0; }
 
-    // Values by name; a field that is missing reads as empty and ignores writes.
+    // Values by name. A name the record's fields do not have is a programming error (a
+    // misspelt field, never a table of another version: copies between those go by
+    // assign_from and write_to, which take the fields both have): built with the checks
+    // (KOVRAN_CHECKS, every build but Release) it stops the program naming the field;
+    // without them it reads as empty and set() refuses it with false.
     engine::Value get(const std::string& name) const;
     std::string text(const std::string& name) const;     // trailing blanks kept as stored
     double number(const std::string& name) const;
@@ -46,6 +50,7 @@ public:
 
 private:
     int index(const std::string& name) const;
+    void unknown_field(const std::string& name) const;
     std::vector<engine::FieldDef> fields_;
     std::vector<engine::Value> values_;
 };

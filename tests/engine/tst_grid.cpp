@@ -1,6 +1,6 @@
 // Grid access: counts, key positions and rows by position, checked against a plain model
 // of the table through appends, key changes, deletions and recalls that split and empty
-// the tree's pages; an index of the earlier format without entry counts.
+// the tree's pages; an index of the earlier format without entry counts; moves that fail.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -8,6 +8,7 @@
 
 #include "engine/cdx.h"
 #include "engine/table.h"
+#include "faultfs.h"
 #include "helpers.h"
 
 using namespace engine;
@@ -237,4 +238,66 @@ TEST(Grid, AnIndexOfTheEarlierFormatIsRebuiltWithCounts) {
     ASSERT_EQ(mid->size(), 1u);
     EXPECT_EQ((*mid)[0].values[0].text(), pad("N849", 200));
     EXPECT_EQ(uint8_t(read_bytes(dir.file("old.cdx"))[cdx::kHdrVersion]), cdx::kFormatVersion);
+}
+
+// A share that stops answering in the middle of a walk: every move that fails ends at EOF
+// with its error kept, so that "top, while not EOF, skip" ends, in record and tag order,
+// and a seek or a position that cannot be read does too.
+TEST(FailedMoves, EndAtEofWithTheirError) {
+    TempDir dir;
+    const std::string path = dir.file("w.dbf");
+    ASSERT_OK(Table::create(path, fields(), tags()));
+    {
+        auto t = open_table(path);
+        ASSERT_TRUE(t);
+        for (int i = 0; i < 50; ++i) add(*t, {{"name", Value("N" + std::to_string(100 + i))}, {"flag", Value("Y")}});
+    }
+    FaultFs fs;
+    bool failing = false;
+    fs.fail_read = [&](const FaultFs::Call& c) { return failing && c.path == path; };
+    auto t = open_table(path, OpenMode::shared, &fs);
+    ASSERT_TRUE(t);
+    for (const std::string order : {"", "byname"}) {
+        SCOPED_TRACE("order \"" + order + "\"");
+        ASSERT_OK(t->set_order(order));
+        failing = false;
+        int visits = 0;
+        for (Status st = t->go_top(); !t->eof() && visits < 1000; st = t->skip(), ++visits)
+            if (visits == 2) failing = true;  // reads fail after the second record
+        EXPECT_EQ(visits, 3) << "the walk ends at the first failed read";
+        EXPECT_TRUE(t->eof());
+        EXPECT_EQ(t->move_error().code(), Code::io);
+        EXPECT_NE(t->move_error().message().find("injected read failure"), std::string::npos);
+        failing = false;
+        ASSERT_OK(t->go_top());
+        EXPECT_OK(t->move_error()) << "a move that succeeds clears the error";
+        failing = true;
+        EXPECT_FALSE(t->go_bottom().is_ok());
+        EXPECT_TRUE(t->eof());
+        EXPECT_FALSE(t->go_to(3).is_ok());
+        EXPECT_TRUE(t->eof());
+    }
+    failing = true;
+    EXPECT_FALSE(t->seek("N12").is_ok());
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->go_position(10).is_ok());
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->move_error().is_ok());
+    failing = false;
+    auto found = t->seek("N12");
+    ASSERT_OK(found);
+    EXPECT_TRUE(*found);
+    EXPECT_OK(t->move_error());
+
+    // The first record found after an open that cannot be read: EOF too.
+    failing = true;
+    auto again = Table::open(path, [&] {
+        OpenOptions o;
+        o.fs = &fs;
+        return o;
+    }());
+    if (again) {
+        EXPECT_TRUE((*again)->eof());
+        EXPECT_FALSE((*again)->move_error().is_ok());
+    }
 }

@@ -328,7 +328,14 @@ TEST(Record, CopiesFieldByFieldByName) {
     voy.set("kod_est", Value(std::string("\x10\x11\x12\x13")));
     voy.set("z_sl1", Value(13.5));
     voy.set("z_sb1", Value(14.0));
+    // A misspelt field is a programming error the tests catch: it stops the program (a
+    // Release build refuses it instead).
+#ifdef KOVRAN_CHECKS
+    EXPECT_DEATH((void)voy.set("no_such", Value(1.0)), "no field no_such");
+    EXPECT_DEATH((void)voy.number("z_sl"), "no field z_sl");
+#else
     EXPECT_FALSE(voy.set("no_such", Value(1.0)));
+#endif
     ASSERT_TRUE(voy.write_to(**t));
     auto back = estimate::Record::from_table(**t);
     ASSERT_TRUE(back);
@@ -342,7 +349,6 @@ TEST(Record, CopiesFieldByFieldByName) {
     EXPECT_EQ(copy.number("z_sl1"), 13.5);
     EXPECT_EQ(copy.number("z_sb1"), 12);  // not in the other table: kept
     EXPECT_FALSE(copy.has("later"));
-    EXPECT_TRUE(copy.get("later").is_null());
     ASSERT_TRUE((*t)->close());
 }
 
