@@ -113,7 +113,7 @@ Status Table::append_blank() {
         auto hidden = size ? m.records_beyond_count(*size) : Result<uint32_t>(size.status());
         if (!hidden || *hidden) {
             m.abort_write();
-            release();
+            let_go_header();
             return hidden ? m.hidden_records(*hidden) : hidden.status();
         }
     }

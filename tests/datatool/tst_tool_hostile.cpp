@@ -223,7 +223,7 @@ TEST(BadValues, TheEnginesRuleRefusesARowBeforeAnythingIsWritten) {
         const size_t at = size_t(std::find(names.begin(), names.end(), c.column) - names.begin());
         ASSERT_LT(at, names.size());
         EXPECT_EQ(cells(second)[at], c.stored) << c.cell << ": " << exp.out;
-        (*t)->close();
+        ASSERT_TRUE((*t)->close());
         t = engine::Table::open(dir.file("vals.dbf"), {engine::OpenMode::exclusive});
         ASSERT_TRUE((*t)->zap());
     }

@@ -20,7 +20,7 @@ class PowerCutFs : public FileSystem {
 public:
     // Everything in `dir` counts as durable to begin with.
     explicit PowerCutFs(const std::string& dir) : dir_(dir) {
-        sync_dir(dir_ + "/x");
+        (void)sync_dir(dir_ + "/x");  // takes the names in the directory as they are; it cannot fail here
         for (auto& [name, inode] : names_) bytes_[inode] = read_bytes(dir_ + "/" + name);
     }
 
