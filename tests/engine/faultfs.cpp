@@ -60,7 +60,7 @@ bool FaultFs::strike(engine::File* f, uint64_t offset, const void* data, size_t 
     hit_ = true;
     if (mode_ == Mode::torn_kill && f && size > 1) {
         // Half of the write reaches the file, then the seat dies.
-        f->write_at(offset, data, size / 2);
+        (void)f->write_at(offset, data, size / 2);  // the seat dies next: what reached the file is the point
     }
     if (mode_ != Mode::fail) ::kill(::getpid(), SIGKILL);
     return true;

@@ -254,7 +254,7 @@ TEST(FailedMoves, EndAtEofWithTheirError) {
     }
     FaultFs fs;
     bool failing = false;
-    fs.fail_read = [&](const FaultFs::Call& c) { return failing && c.path == path; };
+    fs.refuse = [&](const FaultFs::Call& c) { return failing && c.kind == FaultFs::Call::Kind::read && c.path == path; };
     auto t = open_table(path, OpenMode::shared, &fs);
     ASSERT_TRUE(t);
     for (const std::string order : {"", "byname"}) {
