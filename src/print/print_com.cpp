@@ -127,12 +127,14 @@ print_com::print_com(QWidget* parent) : QWidget(parent) {
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    auto button = [this, box](const char* name, const char* tip, QStyle::StandardPixmap icon, const char* what) {
+    auto button = [this, box](const char* name, const char* tip, const char* picture, QStyle::StandardPixmap icon,
+                              const char* what) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setToolTip(tip);
         b->setAccessibleName(tip);
-        b->setIcon(style()->standardIcon(icon));
+        const auto& env = environment();
+        b->setIcon(env.picture ? env.picture(picture) : style()->standardIcon(icon));
         b->setIconSize(QSize(24, 24));
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::StrongFocus);
@@ -140,8 +142,8 @@ print_com::print_com(QWidget* parent) : QWidget(parent) {
         box->addWidget(b);
         return b;
     };
-    ComPrint = button("ComPrint", "Print", QStyle::SP_DialogYesButton, "PRINT");
-    ComPreview = button("ComPreview", "Preview", QStyle::SP_FileDialogContentsView, "VIEW");
+    ComPrint = button("ComPrint", "Print", "print1.bmp", QStyle::SP_DialogYesButton, "PRINT");
+    ComPreview = button("ComPreview", "Preview", "prev1.bmp", QStyle::SP_FileDialogContentsView, "VIEW");
 }
 
 bool print_com::do_rep(const std::string& what_do) {

@@ -3,6 +3,7 @@
 // preview (with saving the printout as PDF), and the Print and Preview button pair that
 // every window that prints carries.
 
+#include <QIcon>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -35,6 +36,7 @@ struct PrintEnvironment {
     std::function<bool(QPrinter& printer)> printer_dialog;       // default: the printer dialogue
     std::function<void(QPrintPreviewDialog& preview)> show_preview;  // default: runs it
     std::function<QString(QWidget* parent)> ask_pdf_name;        // default: a file dialogue
+    std::function<QIcon(const std::string& file)> picture;       // the program's pictures
 };
 PrintEnvironment& environment();
 

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cctype>
 
 #include "app/core/admin_model.h"
 #include "app/core/passwords.h"
@@ -179,6 +180,15 @@ bool kovran::ask_password(int level) {
     if (!password_needed(level, stored)) return true;
     if (setup_.ask_password) return setup_.ask_password(level, stored);
     return passw::ask(level, stored, main_);
+}
+
+std::string kovran::user_text(const std::string& name) const {
+    if (!user_) return {};
+    // The per-user file keeps its names in lower case; the print buttons name theirs as
+    // "USR_PRN_rep".
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return user_->values().text(key).value_or("");
 }
 
 void kovran::restore_printers() {

@@ -120,6 +120,8 @@ public:
     const RunValues& run_values() const { return run_; }
     const std::string& fil_mem() const { return fil_mem_; }
     data::Interaction& ui() { return *ui_; }
+    // A per-user value by its name (the print buttons' targ_prn), "" when it is not text.
+    std::string user_text(const std::string& name) const;
     EstimateOps estimate_ops;
 
     bool isstartrep = false;

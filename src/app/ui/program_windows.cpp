@@ -3,6 +3,7 @@
 #include "app/ui/kovran.h"
 #include "reference/ui/register.h"
 #include "windows/register.h"
+#include "print/program/register.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ void register_program_windows(kovran& app) {
     // Each window layer adds its one call here as it is built.
     reference::ui::register_reference_windows(app);
     windows::register_estimate_windows(app);
+    print::register_printing(app);
 }
 
 }  // namespace app

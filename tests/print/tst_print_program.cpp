@@ -1,0 +1,196 @@
+// Printing in the program, offscreen: the toolbar's Preview and Print of the current
+// estimate (isstartrep while they run), saving the preview as PDF, the printer the
+// user's setting picks ("DEFAULT", empty, a printer no longer installed: the default
+// one), and "Printer Is Not Ready ..." when there is no printer. With KOVRAN_CUPS_QUEUE
+// set (tst_cups.sh, on a machine with CUPS and its PDF printer) a printout goes through
+// that real queue.
+#include <QAction>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QtTest>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "app/ui/kovran.h"
+#include "app/ui/program_windows.h"
+#include "datatool/commands.h"
+#include "fake_interaction.h"
+#include "installation.h"
+#include "print/print_com.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string pdf_text(const QString& pdf) {
+    QProcess p;
+    p.start(PDFTOTEXT, {"-layout", pdf, "-"});
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput().toStdString();
+}
+
+}  // namespace
+
+class TestPrintProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<apptest::FakeInteraction> ui;
+    std::unique_ptr<app::kovran> k;
+
+    void set_printer(const std::string& name) {
+        std::ofstream(k->run_values().home_mem, std::ios::app) << "usr_prn_rep C \"" << name << "\"\n";
+        k->restore_printers();
+    }
+
+private slots:
+    void init() {
+        inst = std::make_unique<apptest::Installation>();
+        std::ostringstream out, err;
+        fs::remove(inst->t.sub("CLASS/shipfile.dbf"));
+        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+        ui = std::make_unique<apptest::FakeInteraction>();
+        app::kovran::Setup setup;
+        setup.where = inst->where;
+        setup.home = inst->home;
+        setup.ui = ui.get();
+        setup.end_loop = [] {};
+        setup.end_at_once = [] {};
+        k = std::make_unique<app::kovran>(std::move(setup));
+        app::register_program_windows(*k);
+        QVERIFY(k->start());
+        print::environment().printer_dialog = nullptr;
+        print::environment().show_preview = nullptr;
+        print::environment().ask_pdf_name = nullptr;
+    }
+    void cleanup() {
+        print::environment().printer_dialog = nullptr;
+        print::environment().show_preview = nullptr;
+        print::environment().ask_pdf_name = nullptr;
+        k.reset();
+        ui.reset();
+        inst.reset();
+    }
+
+    void the_toolbar_preview_shows_the_estimate_and_saves_it_as_pdf() {
+        const QString pdf = QString::fromStdString(inst->t.sub("estimate.pdf"));
+        bool shown = false, flag = false, toolbar_off = false;
+        int pages = 0;
+        print::environment().ask_pdf_name = [&](QWidget*) { return pdf; };
+        print::environment().show_preview = [&](QPrintPreviewDialog& preview) {
+            shown = true;
+            flag = k->isstartrep;
+            toolbar_off = !k->toolbar_action("ComPrint")->isEnabled();
+            preview.show();
+            QCoreApplication::processEvents();
+            if (auto* w = preview.findChild<QPrintPreviewWidget*>()) pages = w->pageCount();
+            QAction* save = preview.findChild<QAction*>("ComSavePdf");
+            QVERIFY(save);
+            save->trigger();
+            preview.close();
+        };
+        k->toolbar_action("ComPreview")->trigger();
+        QVERIFY(shown);
+        QVERIFY(flag);
+        QVERIFY(toolbar_off);
+        QVERIFY(!k->isstartrep);
+        QVERIFY(k->toolbar_action("ComPrint")->isEnabled());
+        QVERIFY(pages >= 1);
+        const std::string text = pdf_text(pdf);
+        QVERIFY2(text.find("Nordic Bulk Chartering") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("VOYAGE ESTIMATE") != std::string::npos, text.c_str());
+        QVERIFY(text.find("RESULTS, USD") != std::string::npos);
+        QVERIFY(ui->messages.empty());
+    }
+
+    void a_print_without_any_printer_is_refused_with_a_message() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) QSKIP("this machine has printers");
+        bool dialog = false;
+        print::environment().printer_dialog = [&](QPrinter&) { return dialog = true; };
+        k->menu_action("Print")->trigger();
+        QVERIFY(!dialog);
+        QCOMPARE(ui->messages.size(), size_t(1));
+        QCOMPARE(ui->messages[0].text, std::string("Printer Is Not Ready ..."));
+        QCOMPARE(ui->messages[0].icon, data::Icon::stop);
+        QCOMPARE(ui->messages[0].title, std::string("Brinmoor"));
+        QVERIFY(k->toolbar_action("ComPrint")->isEnabled());
+    }
+
+    void the_setting_picks_the_printer_or_the_default_one() {
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (installed.isEmpty()) QSKIP("no printer installed here (tst_cups.sh sets one up where it can)");
+        const QString fallback = QPrinterInfo::defaultPrinterName();
+        QVERIFY2(!fallback.isEmpty(), "printers but no default printer");
+        struct Case {
+            std::string setting;
+            QString printer;
+        } cases[] = {{"DEFAULT", fallback}, {"", fallback}, {"NO SUCH PRINTER", fallback},
+                     {installed.last().toStdString(), installed.last()}};
+        for (const auto& c : cases) {
+            set_printer(c.setting);
+            QCOMPARE(print::printer_for("USR_PRN_rep"), c.printer);
+            QString used;
+            print::environment().printer_dialog = [&](QPrinter& p) {
+                used = p.printerName();
+                return false;  // cancelled in the dialogue: nothing printed
+            };
+            k->toolbar_action("ComPrint")->trigger();
+            QCOMPARE(used, c.printer);
+        }
+        QVERIFY(ui->messages.empty());
+    }
+
+    void a_stopped_queue_is_not_ready() {
+        const QByteArray queue = qgetenv("KOVRAN_CUPS_QUEUE");
+        if (queue.isEmpty()) QSKIP("no print queue given (tst_cups.sh runs this where CUPS is available)");
+        QCOMPARE(QProcess::execute("cupsdisable", {QString(queue)}), 0);
+        set_printer(queue.toStdString());
+        bool dialog = false;
+        print::environment().printer_dialog = [&](QPrinter&) { return dialog = true; };
+        k->toolbar_action("ComPrint")->trigger();
+        QProcess::execute("cupsenable", {QString(queue)});
+        QVERIFY(!dialog);
+        QCOMPARE(ui->messages.size(), size_t(1));
+        QCOMPARE(ui->messages[0].text, std::string("Printer Is Not Ready ..."));
+    }
+
+    void a_printout_goes_through_a_real_queue() {
+        const QByteArray queue = qgetenv("KOVRAN_CUPS_QUEUE");
+        const QByteArray out_dir = qgetenv("KOVRAN_CUPS_OUT");
+        if (queue.isEmpty()) QSKIP("no print queue given (tst_cups.sh runs this where CUPS is available)");
+        set_printer(queue.toStdString());
+        const QString doc = QString("kovran-%1").arg(QCoreApplication::applicationPid());
+        print::environment().printer_dialog = [&](QPrinter& p) {
+            p.setDocName(doc);
+            return true;
+        };
+        k->toolbar_action("ComPrint")->trigger();
+        QVERIFY(ui->messages.empty());
+        // The PDF printer writes the job into its output directory under a name made from
+        // the job's title.
+        fs::path file;
+        for (int i = 0; i < 150 && file.empty(); ++i) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(out_dir.toStdString(), ec))
+                if (e.path().filename().string().rfind(doc.toStdString(), 0) == 0) file = e.path();
+            if (file.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QVERIFY2(!file.empty(), out_dir.constData());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The PDF printer renders the job anew (its glyphs without their text), so what is
+        // read back is that a page of the printout arrived.
+        QProcess info;
+        info.start(PDFINFO, {QString::fromStdString(file.string())});
+        info.waitForFinished(20000);
+        const QString pages = info.readAllStandardOutput();
+        QVERIFY2(QRegularExpression("Pages:\\s+[1-9]").match(pages).hasMatch(), qPrintable(pages));
+        fs::remove(file);
+    }
+};
+
+QTEST_MAIN(TestPrintProgram)
+#include "tst_print_program.moc"
