@@ -5,8 +5,9 @@
 
 #include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
-#include "calc/datetime.h"
-#include "calc/numbers.h"
+#include "util/datetime.h"
+#include "util/numbers.h"
+#include "util/text.h"
 #include "calc/results.h"
 
 namespace print {
@@ -38,8 +39,8 @@ private:
 }  // namespace
 
 Values program_values(app::kovran& app, const std::string& title) {
-    return report_values(calc::trim(app.settings().text("spr_comp")), calc::rtrim(title),
-                         calc::date_text(calc::today()));
+    return report_values(util::trim(app.settings().text("spr_comp")), util::rtrim(title),
+                         util::date_text(util::today()));
 }
 
 std::optional<Printout> estimate_printout(app::kovran& app, print_bas& table) {
