@@ -194,6 +194,12 @@ TEST_F(Lookup, AltF1OpensTheBrowserAndAPickLandsOnTheNextControl) {
     EXPECT_EQ(code.text(), "P001");
     EXPECT_EQ(port->ref_name()->text(), "ROTTERDAM");
     EXPECT_TRUE(after->hasFocus());
+    int helped = 0;
+    reference::ui::ref_call::set_help([&] { ++helped; });
+    port->ref_name()->setFocus();
+    QTest::keyClick(port->ref_name(), Qt::Key_F1);
+    EXPECT_EQ(helped, 1);
+    reference::ui::ref_call::set_help({});
     port->model().browse = [](const reference::BrowseRequest&) { return reference::BrowseResult{}; };
     port->ref_comm()->click();
     EXPECT_EQ(port->ref_name()->text(), "");

@@ -31,6 +31,13 @@ int key_code(const QKeyEvent* e) {
 
 }  // namespace
 
+static std::function<void()>& help() {
+    static std::function<void()> show;
+    return show;
+}
+
+void ref_call::set_help(std::function<void()> show) { help() = std::move(show); }
+
 void ref_call::set_default_browse(std::function<reference::Browse(ref_call&)> make) {
     default_browse() = std::move(make);
 }
@@ -123,6 +130,10 @@ bool ref_call::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_F1 && (key->modifiers() & Qt::AltModifier)) {
             ref_comm_->setFocus(Qt::OtherFocusReason);
             ref_comm_->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            if (help()) help()();
             return true;
         }
         if (lastkey_ == 13 || lastkey_ == 24) {

@@ -39,6 +39,8 @@ public:
     // The browser this field opens when its model has none of its own (set once by the
     // program; a test sets the model's `browse`).
     static void set_default_browse(std::function<reference::Browse(ref_call& field)> make);
+    // What F1 in the box shows: the program's help.
+    static void set_help(std::function<void()> help);
 
 signals:
     // After every store, with the model's code and text already set.

@@ -62,6 +62,8 @@ void register_reference_windows(app::kovran& app) {
         };
     });
 
+    ref_call::set_help([&app] { app.helpcall(); });
+
     auto estimates = std::make_shared<Estimates>(app);
     auto& ops = app.estimate_ops;
     ops.open_voy = [estimates, &app] {
