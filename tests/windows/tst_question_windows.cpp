@@ -1,0 +1,121 @@
+// The calculation's questions answered in the estimate windows, under the real offscreen
+// Qt: a rate of exchange the tables lack comes up once in rate_ex, and SAVE keeps it as the
+// day's rate; a distance the table lacks comes up in ask_dist with its two ports fixed, OK
+// using it once and SAVE storing it; the Voyage Currency Rates window lists the rate fixed.
+
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/ui/qt_interaction.h"
+#include "calc/dist.h"
+#include "calc/roe.h"
+#include "calc_fixture.h"
+#include "windows/ask_dist_window.h"
+#include "windows/rate_ex.h"
+#include "windows/voycur_window.h"
+
+using calc_testing::CalcSeat;
+
+namespace {
+
+// Acts in the next modal window as a person does: `act` gets it once it is up.
+template <class W>
+void when_up(std::function<void(W&)> act, int* seen) {
+    QTimer::singleShot(0, [act, seen] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) {
+            when_up<W>(act, seen);
+            return;
+        }
+        ++*seen;
+        act(*w);
+    });
+}
+
+void retype(QLineEdit* f, const QString& text) {
+    f->setFocus();
+    f->selectAll();
+    QTest::keyClicks(f, text);
+}
+
+}  // namespace
+
+class TestQuestionWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CalcSeat> seat;
+    std::unique_ptr<app::QtInteraction> qt;
+
+private slots:
+    void init() {
+        seat = std::make_unique<CalcSeat>();
+        qt = std::make_unique<app::QtInteraction>();
+        qt->set_rate_window([](const data::RateRequest& r, QWidget* p) { return windows::ask_rate(r, p); });
+        qt->set_distance_window(
+            [this](const data::DistanceRequest& r, QWidget* p) { return windows::ask_distance(r, qt.get(), p); });
+        seat->ctx.ui = qt.get();
+    }
+    void cleanup() {
+        seat.reset();
+        qt.reset();
+    }
+
+    void a_missing_rate_is_asked_once_and_save_keeps_it() {
+        seat->add_rate("GBP", engine::Date{seat->today.jdn - 30}, 1.25);
+        int seen = 0;
+        when_up<windows::rate_ex>(
+            [](windows::rate_ex& w) {
+                QCOMPARE(w.windowTitle(), QString("Currency Rates"));
+                QCOMPARE(w.findChild<QLineEdit*>("TxtCur")->text(), QString("GBP"));
+                QCOMPARE(w.findChild<QLineEdit*>("TxtBase")->text(), QString(calc_testing::kBase));
+                QCOMPARE(w.findChild<QLineEdit*>("TxtDate")->text(), QString("21.12.2026"));
+                QCOMPARE(w.findChild<QLineEdit*>("TxtSuggest")->text(), QString("1.25000000000"));
+                QCOMPARE(w.findChild<QLineEdit*>("TxtSuggestDate")->text(), QString("21.11.2026"));
+                QCOMPARE(w.TxtRate->text(), QString("1.25000000000"));
+                retype(w.TxtRate, "1.27123456789");
+                QTest::mouseClick(w.findChild<QPushButton*>("ComSave"), Qt::LeftButton);
+            },
+            &seen);
+        QCOMPARE(calc::get_roe(*seat->est, "GBP", seat->today), 1.27123456789);
+        QCOMPARE(seen, 1);
+        // Fixed for the estimate: not asked again.
+        QCOMPARE(calc::get_roe(*seat->est, "GBP", seat->today), 1.27123456789);
+        windows::voycur rates{windows::Host(*seat->est)};
+        QCOMPARE(rates.model().rows().size(), size_t(1));
+        QCOMPARE(rates.windowTitle(), QString("Voyage Currency Rates to USD"));
+        // SAVE kept it as the day's rate: another estimate finds it without asking.
+        auto curval = seat->tables.open("CURVAL");
+        QVERIFY(curval);
+        auto found = curval->seek(std::string("GBP") + calc::roe_date_key(seat->today));
+        QVERIFY(found && *found);
+        QCOMPARE(curval->get("val_cur")->number(), 1.27123456789);
+    }
+
+    void a_missing_distance_is_asked_with_its_ports_fixed() {
+        seat->add_port("ROTT", "ROTTERDAM");
+        seat->add_port("HAMB", "HAMBURG");
+        int seen = 0;
+        const auto answer = [](const char* miles, const char* button) {
+            return [miles, button](windows::ask_dist_window& w) {
+                QCOMPARE(w.windowTitle(), QString("Ports Distances "));
+                QCOMPARE(w.ref_callP1->text(), QString("ROTTERDAM"));
+                QCOMPARE(w.Ref_callP2->text(), QString("HAMBURG"));
+                QVERIFY(!w.ref_callP1->isEnabled());
+                QCOMPARE(w.findChild<QPushButton*>("ComClose")->text(), QString("OK"));
+                retype(w.TxDist, miles);
+                QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
+            };
+        };
+        when_up<windows::ask_dist_window>(answer("300", "ComClose"), &seen);
+        QCOMPARE(calc::DISP12(seat->ctx, "ROTT", "HAMB", std::nullopt, true), 300.0);
+        QCOMPARE(calc::DISP12(seat->ctx, "ROTT", "HAMB"), 0.0);  // OK stored nothing
+        when_up<windows::ask_dist_window>(answer("305", "ComSave"), &seen);
+        QCOMPARE(calc::DISP12(seat->ctx, "ROTT", "HAMB", std::nullopt, true), 305.0);
+        QCOMPARE(calc::DISP12(seat->ctx, "HAMB", "ROTT"), 305.0);
+        QCOMPARE(seen, 2);
+    }
+};
+
+QTEST_MAIN(TestQuestionWindows)
+#include "tst_question_windows.moc"
