@@ -164,6 +164,8 @@ ListView::ListView(const QString& name, const QString& accessible, QWidget* pare
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
+    // Every column as wide as what it holds, whenever the rows change.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWordWrap(false);
     QFont f = font();
     f.setFamily("monospace");

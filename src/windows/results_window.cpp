@@ -24,8 +24,12 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
         v->horizontalHeader()->hide();
         v->setFocusPolicy(Qt::NoFocus);
         v->setShowGrid(false);
-        v->horizontalHeader()->setStretchLastSection(true);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         v->setFixedHeight(rows_height(v, rows));
+        // Room for the widest row the calculation writes (caption and figures).
+        const int chars = name == "ListLDds" || name == "ListBunkCost" || name == "ListPortCost" ? 32 : 24;
+        v->setMinimumWidth(v->fontMetrics().horizontalAdvance(QString(chars, '9')) + 8);
         return v;
     };
     // Three columns read top to bottom: the voyage, its costs, its earnings.
@@ -41,7 +45,7 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
         for (const auto& name : columns[c]) {
             const int col = static_cast<int>(c) * 2;
             if (name.rfind("List", 0) == 0) {
-                const int rows = name == "ListPortCost" ? 4 : name == "ListSCds" ? 4 : 2;
+                const int rows = name == "ListPortCost" || name == "ListSCds" ? 4 : 2;
                 grid->addWidget(list_of(name, rows), row++, col, 1, 2);
                 continue;
             }

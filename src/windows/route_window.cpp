@@ -211,7 +211,7 @@ void route_window::build_route() {
         }
         g->addWidget(line[i].second, 1, col);
     }
-    g->setColumnStretch(static_cast<int>(line.size()), 1);
+    g->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, static_cast<int>(line.size()));
     v->addLayout(g);
 
     connect(ListRoute, &ListView::row_chosen, this, [this](int row) {
@@ -392,6 +392,9 @@ void route_window::show_view() {
     ListRoute->fit_columns();
     // The window takes the width of the view shown.
     QWidget* shown_view = r ? List_route1 : model_.typ_class() == "B" ? list_bunk1 : list_ds1;
+    // The hints are those of the fields now shown.
+    for (QWidget* view : {List_route1, list_bunk1, list_ds1}) view->layout()->activate();
+    layout()->activate();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     const int extra = frame->width() - width();
     const int wanted = std::max(shown_view->sizeHint().width(), layout()->itemAt(0)->sizeHint().width()) +

@@ -31,6 +31,13 @@ void type(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// With KOVRAN_SHOTS naming a directory, a picture of the window as it is now (for the user
+// guide and for looking at the windows).
+void shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("KOVRAN_SHOTS");
+    if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
+}
+
 struct Picker : estimate::EstimatesPicker {
     std::vector<std::string> answers;
     std::string pick(const Request&) override {
@@ -164,8 +171,12 @@ private slots:
         type(route.TxtBunk_pr, "560");
         type(route.TxtGas_pr, "820");
         QCOMPARE(route.LblBunk_pr->text(), QString("VLSFO Price"));
+        shot(route, "route_bunker");
         QTest::mouseClick(route.OpCalend, Qt::LeftButton);
         QTest::mouseClick(route.ComRecalk, Qt::LeftButton);
+        shot(route, "route_calendar");
+        shot(cargo, "cargo");
+        shot(ves, "vessel");
         QCOMPARE(route.model().route_rows().cell(2, calc::kColArr), std::string("31.01.2026 06:30"));
         QCOMPARE(route.model().route_rows().mark(2, calc::kColWArr), util::CellMark::red);  // a Saturday
 
@@ -177,6 +188,15 @@ private slots:
         type(res->field("TxtDes"), "4000");
         type(res->field("TxtDem"), "15000");
         expect_the_voyage(*res);
+        shot(*res, "results");
+        QTest::mouseClick(route.OpDays, Qt::LeftButton);
+        QCOMPARE(route.windowTitle(), QString("ROUTE (Days In Sea & Ports )"));
+        QVERIFY(route.ListRoute->isColumnHidden(calc::kColArr));
+        shot(route, "route_days");
+        QTest::mouseClick(route.OpResDs, Qt::LeftButton);
+        QVERIFY(!route.OpCalend->isVisible());
+        shot(route, "route_laytime");
+        QTest::mouseClick(route.OpDays, Qt::LeftButton);
         QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
 
         // Save As, a new estimate, Open: every window shows the voyage again.

@@ -33,6 +33,11 @@ void when_up(std::function<void(W&)> act, int* seen) {
     });
 }
 
+void shot(QWidget& w, const char* name) {
+    const QString dir = qEnvironmentVariable("KOVRAN_SHOTS");
+    if (!dir.isEmpty()) w.grab().save(dir + "/" + name + ".png");
+}
+
 void retype(QLineEdit* f, const QString& text) {
     f->setFocus();
     f->selectAll();
@@ -74,6 +79,7 @@ private slots:
                 QCOMPARE(w.findChild<QLineEdit*>("TxtSuggestDate")->text(), QString("21.11.2026"));
                 QCOMPARE(w.TxtRate->text(), QString("1.25000000000"));
                 retype(w.TxtRate, "1.27123456789");
+                shot(w, "rate_ex");
                 QTest::mouseClick(w.findChild<QPushButton*>("ComSave"), Qt::LeftButton);
             },
             &seen);
@@ -104,6 +110,7 @@ private slots:
                 QVERIFY(!w.ref_callP1->isEnabled());
                 QCOMPARE(w.findChild<QPushButton*>("ComClose")->text(), QString("OK"));
                 retype(w.TxDist, miles);
+                shot(w, "ask_dist");
                 QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
             };
         };
