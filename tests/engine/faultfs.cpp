@@ -34,6 +34,7 @@ public:
     engine::Status lock(uint64_t o, uint64_t l, engine::LockKind k, bool w) override {
         const FaultFs::Call call{FaultFs::Call::Kind::lock, path_, o, l, k, w};
         if (fs_.before) fs_.before(call);
+        if (fs_.refuse && fs_.refuse(call)) return engine::Status::error(engine::Code::io, "injected lock failure");
         engine::Status s = inner_->lock(o, l, k, w);
         if (fs_.after) fs_.after(call, s);
         return s;

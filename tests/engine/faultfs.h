@@ -34,7 +34,8 @@ public:
     std::function<void(const Call&)> before;
     // ... and after it, with its answer (a lock another seat holds: Code::in_use).
     std::function<void(const Call&, const engine::Status&)> after;
-    // A read or write for which this answers true fails (Code::io) without reaching the file.
+    // A read, write or lock for which this answers true fails (Code::io) without reaching
+    // the file.
     std::function<bool(const Call&)> refuse;
     long changes() const { return count_; }
     bool hit() const { return hit_; }

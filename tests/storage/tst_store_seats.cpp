@@ -502,6 +502,34 @@ TEST_F(StoreFailures, ASaveWhoseHeaderIsHeldByAnotherSeatWritesNoLine) {
     EXPECT_EQ(bytes("estcww.dbf"), cargoes);
 }
 
+// The estimate was deleted at another seat: its header is made again under the headers
+// table's header lock (byte 0x7FFFFFFE of the table file), which this seat's first try
+// cannot have. The save says so and makes neither a header nor a line.
+TEST_F(StoreFailures, ASaveThatCannotTakeTheHeadersLockMakesNoHeader) {
+    {
+        auto other = open_shared(dir.file("estvww.dbf"));
+        ASSERT_TRUE(other->set_order("kod_est").is_ok());
+        ASSERT_TRUE(*other->seek(kept));
+        ASSERT_TRUE(other->lock_record().is_ok());
+        ASSERT_TRUE(other->delete_record().is_ok());
+    }
+    const std::string headers = dir.file("estvww.dbf");
+    int refused = 0;
+    fs.refuse = [&](const enginetest::FaultFs::Call& c) {
+        return c.kind == enginetest::FaultFs::Call::Kind::lock && c.path == headers && c.offset == 0x7FFFFFFEu &&
+               refused++ == 0;
+    };
+    const std::string points = bytes("estpww.dbf"), before = bytes("estvww.dbf");
+    fill(seat.est, "KEPT", {{"X1", "L", 1}}, {{"X", 2}});
+    EXPECT_FALSE(store.save_voy("SAVE"));
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Voyage KEPT Can't Be Saved: ", 0), 0u) << shown[0];
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(bytes("estvww.dbf"), before);
+    EXPECT_EQ(bytes("estpww.dbf"), points);
+}
+
 // A route point that cannot be read: the open says so and the estimate on the screen stays
 // as it was, rather than opening a route that stops short.
 TEST_F(StoreFailures, AnOpenThatCannotReadAPointLeavesTheCurrentEstimateAlone) {
