@@ -22,11 +22,11 @@ struct Suggestion {
     engine::Date date;
 };
 
-Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date dd) {
+Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date dd, data::Interaction* ui) {
     Suggestion s;
     auto found = curval.seek(cur);
     if (!found || !*found) return s;
-    for (; !curval.eof(); (void)curval.skip(1)) {  // a failed move ends at EOF: no suggestion
+    for (; !curval.eof(); (void)curval.skip(1)) {  // a failed move ends at EOF, told below
         auto name = curval.get("val_name");
         if (!name || pad_right(name->text(), kCurrencyWidth) != cur) break;
         auto date = curval.get("val_date");
@@ -37,6 +37,7 @@ Suggestion suggest(engine::Table& curval, const std::string& cur, engine::Date d
             break;
         }
     }
+    (void)walked_through(curval, ui);  // no suggestion then; the person is told why
     return s;
 }
 
@@ -96,7 +97,7 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
                 rate = v ? v->number() : 0;
                 have_rate = true;
             } else {
-                suggestion = suggest(*curval, cc, dd);
+                suggestion = suggest(*curval, cc, dd, ctx.ui);
             }
         }
     }

@@ -21,6 +21,7 @@ Result<std::string> Workspace::use(int area, const std::string& path, const Open
     (void)close(area);  // what the area held goes whatever its close says; the new open is what counts
     OpenOptions o = options;
     if (o.retry_seconds == 0) o.retry_seconds = retry_;
+    if (!o.fs) o.fs = fs_;
     auto t = Table::open(path, o);
     if (!t) return t.status();
     std::string name = alias.empty() ? stem_of(path) : alias;

@@ -41,6 +41,10 @@ public:
     int lowest_free(int from = 1) const;
     int highest_free() const;
 
+    // The file system every open goes through when its options name none (tests put a
+    // fault-injecting one here); nullptr: the operating system's.
+    void set_file_system(FileSystem* fs) { fs_ = fs; }
+
     // The engine's automatic retry in seconds for opens and locks in every area.
     void set_retry(double seconds);
     double retry() const { return retry_; }
@@ -53,6 +57,7 @@ private:
     std::map<int, Area> areas_;
     int selected_ = 1;
     double retry_ = 0;
+    FileSystem* fs_ = nullptr;
 };
 
 }  // namespace engine
