@@ -4,6 +4,7 @@
 #include "reference/ui/register.h"
 #include "windows/register.h"
 #include "print/program/register.h"
+#include "tools/ui/tool_windows.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void register_program_windows(kovran& app) {
     reference::ui::register_reference_windows(app);
     windows::register_estimate_windows(app);
     print::register_printing(app);
+    tools::ui::register_tool_windows(app);
 }
 
 }  // namespace app
