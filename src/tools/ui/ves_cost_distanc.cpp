@@ -273,6 +273,7 @@ distanc::distanc(app::kovran& app, QWidget* parent)
     grid->addWidget(Grid1, 5, 2, 3, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    grid->setRowStretch(7, 1);  // the fields keep their height; the lists take the rest
 
     connect(grid_kls1, &QTableView::doubleClicked, this, [this] { pick_port(); });
     connect(ListPorts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
