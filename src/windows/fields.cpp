@@ -108,7 +108,7 @@ DateTimeField::DateTimeField(const QString& name, const QString& accessible, QWi
     setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9. :]{0,16}"), this));
     setPlaceholderText("dd.mm.yyyy hh:mm");
     const QFontMetrics fm(font());
-    setFixedWidth(fm.horizontalAdvance("00.00.0000 00:00") + 16);
+    setFixedWidth(std::max(fm.horizontalAdvance("00.00.0000 00:00"), fm.horizontalAdvance(placeholderText())) + 16);
 }
 
 std::optional<util::DateTime> DateTimeField::value() const {

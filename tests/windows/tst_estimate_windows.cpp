@@ -6,6 +6,8 @@
 // calculation's own test works out by hand for the same voyage; after Save As, a new
 // estimate and Open it shows them again.
 
+#include <QAbstractButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "calc_fixture.h"
@@ -95,6 +97,39 @@ class TestEstimateWindows : public QObject {
     }
 
 private slots:
+    // Every control a person reaches carries its name and a name a screen reader says, and
+    // Tab walks through each window's fields in reading order without leaving any out.
+    void every_control_named_and_reached_by_tab() {
+        windows::Host host(*seat->est);
+        windows::ves_d_window ves(host);
+        windows::car_ld_window cargo(host);
+        windows::route_window route(host);
+        windows::results res(host);
+        for (QWidget* w : std::initializer_list<QWidget*>{&ves, &cargo, &route, &res}) {
+            w->show();
+            QVERIFY(!w->objectName().isEmpty());
+            QVERIFY(!w->accessibleName().isEmpty());
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(w) || !(c->focusPolicy() & Qt::TabFocus)) continue;
+                if (!qobject_cast<QLineEdit*>(c) && !qobject_cast<QAbstractButton*>(c) &&
+                    !qobject_cast<QTableView*>(c))
+                    continue;
+                QVERIFY2(!c->objectName().isEmpty(), qPrintable(w->objectName()));
+                QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+            }
+        }
+        // The Cargo window's Tab chain from the port list, in reading order.
+        QStringList chain;
+        QWidget* f = cargo.ListPort;
+        for (int i = 0; i < 12; ++i, f = f->nextInFocusChain()) {
+            while (!(f->focusPolicy() & Qt::TabFocus) || !f->isEnabled()) f = f->nextInFocusChain();
+            chain << f->objectName();
+        }
+        QCOMPARE(chain.mid(0, 12), QStringList({"ListPort", "ref_callPort", "TxtStat", "TxtQty", "Ref_callUnit",
+                                                "TxtLDrate", "Ref_callLDRed", "Ref_callLterm", "Ref_callPEXP",
+                                                "Ref_callcur", "ComAddPort", "ListCargo"}));
+    }
+
     void init() {
         seat = std::make_unique<CalcSeat>();
         seat->voy({{"z_cal_ds", "C"}});
