@@ -26,6 +26,10 @@ std::vector<FieldDef> header_fields() {
         N("z_bunk_pr", 8, 2), N("z_gas_pr", 8, 2), N("z_costqty", 10, 2), C("z_costval", 3),
         N("run", 10, 2), N("dem", 12, 2), N("des", 12, 2), N("extracost", 9, 2),
         N("extrads", 7, 3), N("extraseads", 7, 3),
+        // The emission allowances: their price in EUR a tonne (0: none priced) and, when
+        // set, the cost left out of the voyage costs. Blank counts it, so a table that
+        // receives the fields keeps its figures and a new estimate counts the cost.
+        N("z_eua_pr", 8, 2), L("z_eua_exc"),
     };
 }
 
@@ -70,6 +74,14 @@ std::vector<FieldDef> port_expense_fields() {
 // A code list: the code and a note.
 std::vector<FieldDef> code_list(int code_width) { return {C("kod", code_width), C("name", 20)}; }
 
+// A fuel type: its code and note, and the tonnes of CO2, CH4 and N2O a tonne of it gives
+// off when burnt.
+std::vector<FieldDef> fuel_type_fields() {
+    auto f = code_list(6);
+    f.insert(f.end(), {N("co2", 6, 3), N("ch4", 8, 5), N("n2o", 8, 5)});
+    return f;
+}
+
 // A rate of exchange: up to 7 integer digits and 11 decimals.
 FieldDef rate(const char* name) { return N(name, 19, 11); }
 
@@ -81,7 +93,7 @@ std::vector<TableLayout> build_catalogue() {
         {"ESTPORT", "estpww.dbf", route_point_fields(), {{"kod_est", point_key, ""}}, WhenMissing::ask},
         {"ESTCARGO", "estcww.dbf", cargo_fields(), {{"kod_est", point_key, ""}}, WhenMissing::ask},
         {"KLASVAL", "klasval.dbf",
-         {C("kod_count", 2), C("kod_val", 3), C("name_count", 40), C("val_engnam", 30)},
+         {C("kod_count", 2), C("kod_val", 3), C("name_count", 40), C("val_engnam", 30), L("eu_ets")},
          {{"name_count", "name_count", ""},
           {"kod_val", "kod_val", "!EMPTY(val_engnam)"},
           {"kod_count", "kod_count", ""}},
@@ -101,7 +113,7 @@ std::vector<TableLayout> build_catalogue() {
         {"FRED", "fred.dbf", code_list(2), {}, WhenMissing::ask},
         {"LDRED", "ldred.dbf", code_list(5), {}, WhenMissing::ask},
         {"NAMDOW", "namdow.dbf", code_list(3), {}, WhenMissing::ask},
-        {"OILTYPE", "oiltype.dbf", code_list(6), {}, WhenMissing::ask},
+        {"OILTYPE", "oiltype.dbf", fuel_type_fields(), {}, WhenMissing::ask},
         {"TERMS", "terms.dbf",
          {C("kod", 9), C("name", 30), C("exd_from", 3), N("exh_from", 5, 2), C("exd_to", 3),
           N("exh_to", 5, 2), N("mult", 10, 6)},

@@ -25,10 +25,12 @@ std::vector<engine::FieldDef> widened(const std::vector<engine::FieldDef>& field
         for (auto& f : out) {
             if (!util::same_name(f.name, w.field)) continue;
             found = true;
+            if (w.type == 'L') continue;
             // A field already wider is never narrowed: that could cut a value.
             if (!is_number(f) || f.length < w.width) f = {f.name, 'N', w.width, w.decimals};
         }
-        if (!found) out.push_back({w.field, 'N', w.width, w.decimals});
+        if (!found) out.push_back(w.type == 'L' ? engine::FieldDef{w.field, 'L', 1, 0}
+                                                : engine::FieldDef{w.field, 'N', w.width, w.decimals});
     }
     return out;
 }
@@ -92,9 +94,11 @@ void upgrade_tables(TableSource& tables, data::Interaction& ui) {
         }
     }
 
-    // 4: the headers' consumptions.
+    // 4: the headers' consumptions; the same look tells whether step 6 is due.
+    bool emissions = false;
     if (TablePtr headers = tables.open("ESTVOY")) {
         const bool old = narrower(*headers, "z_cl1", 6);
+        emissions = lacks_number(*headers, "z_eua_pr");
         headers.reset();
         if (old)
             widen_table(tables, ui, "ESTVOY",
@@ -110,6 +114,14 @@ void upgrade_tables(TableSource& tables, data::Interaction& ui) {
         if (old && widen_table(tables, ui, "ESTCARGO", {{"cqty", 10, 3}}, "UPGRADE ESTCWW: CARGO QTTY FIELD"))
             widen_table(tables, ui, "ESTPORT", {{"qty", 10, 3}}, "UPGRADE ESTPWW: CARGO QTTY FIELD");
     }
+
+    // 6: the emissions: fuel types' factors, countries' flag, and last the headers'
+    // allowance price, the marker.
+    if (emissions && widen_table(tables, ui, "OILTYPE", {{"co2", 6, 3}, {"ch4", 8, 5}, {"n2o", 8, 5}},
+                                 "UPGRADE OILTYPE: EMISSION FACTORS") &&
+        widen_table(tables, ui, "KLASVAL", {{"eu_ets", 1, 0, 'L'}}, "UPGRADE KLASVAL: EU ETS FLAG"))
+        widen_table(tables, ui, "ESTVOY", {{"z_eua_pr", 8, 2}, {"z_eua_exc", 1, 0, 'L'}},
+                    "UPGRADE ESTVWW: EMISSION ALLOWANCES");
 }
 
 bool upgrade_fuel_prices(TableSource& tables, data::Interaction& ui, TablePtr& headers, int year) {

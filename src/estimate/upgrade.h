@@ -14,11 +14,13 @@
 
 namespace estimate {
 
-// A numeric field that a step makes at least `width` wide (added when missing).
+// A numeric field that a step makes at least `width` wide (added when missing); a logical
+// one (`type` 'L') is only added when missing.
 struct Widening {
     std::string field;
     int width = 0;
     int decimals = 0;
+    char type = 'N';
 };
 
 // The message shown when the structure of the table at `path` cannot be changed; `why` is
@@ -44,7 +46,8 @@ bool widen_table(TableSource& tables, data::Interaction& ui, const std::string& 
 
 // The upgrades run at every start, before the working tables are created: vessels
 // (tonnage; running cost with the headers' running cost; consumptions), the headers'
-// consumptions, the quantities of route points and cargoes. A table already in today's
+// consumptions, the quantities of route points and cargoes, the emission fields (fuel types'
+// factors, countries' flag, the headers' allowance price). A table already in today's
 // layout costs one shared open.
 void upgrade_tables(TableSource& tables, data::Interaction& ui);
 

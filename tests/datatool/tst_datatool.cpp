@@ -396,10 +396,10 @@ TEST(Program, ExitCodesAndOutputOfTheRealProgram) {
     EXPECT_NE(out.find("usage: kovran-data [--wait SECONDS] COMMAND DIR [ARGS]"), std::string::npos);
     EXPECT_EQ(run_program("init " + dir.path + " --no-seed", out), 0) << out;
     EXPECT_EQ(run_program("export " + dir.path + " NOSUCH", out), 1);
-    std::ofstream(dir.file("rows.csv")) << "kod,name\nAB,FUEL\n";
+    std::ofstream(dir.file("rows.csv")) << "kod,name,co2\nAB,FUEL,3.114\n";
     EXPECT_EQ(run_program("import " + dir.path + " OILTYPE " + dir.file("rows.csv"), out), 0) << out;
     EXPECT_EQ(run_program("export " + dir.path + " OILTYPE", out), 0);
-    EXPECT_EQ(out, "kod,name\r\nAB,FUEL\r\n");
+    EXPECT_EQ(out, "kod,name,co2,ch4,n2o\r\nAB,FUEL,3.114,,\r\n");
 }
 
 }  // namespace

@@ -404,4 +404,59 @@ TEST(Widened, NeverNarrowsAndAddsWhatIsMissing) {
               (std::vector<FieldDef>{{"a", 'N', 6, 3}, {"b", 'N', 12, 2}, {"c", 'N', 7, 0}, {"d", 'N', 7, 0}}));
 }
 
+TEST_F(Upgrade, TablesOfYesterdaysLayoutReceiveTheEmissionFieldsKeepingEveryValue) {
+    // Today's layout but for the emission fields: headers, fuel types, countries.
+    OldTables layouts = oldest();
+    layouts.ship = old_layout("VESSEL", {});
+    layouts.headers = old_layout("ESTVOY", {{"z_eua_pr", 'N', 0, 0}, {"z_eua_exc", 'L', 0, 0}});
+    layouts.points = old_layout("ESTPORT", {});
+    layouts.cargoes = old_layout("ESTCARGO", {});
+    make_old_tables(dir.path, layouts);
+    create(dir.path, "OILTYPE", old_layout("OILTYPE", {{"co2", 'N', 0, 0}, {"ch4", 'N', 0, 0}, {"n2o", 'N', 0, 0}}),
+           {{{"kod", "VLSFO"}, {"name", "FUEL OIL 0.50% S"}}, {{"kod", "LNG"}, {"name", "LIQUEFIED NAT GAS"}}});
+    create(dir.path, "KLASVAL", old_layout("KLASVAL", {{"eu_ets", 'L', 0, 0}}),
+           {{{"kod_count", "SI"}, {"kod_val", "EUR"}, {"name_count", "SLOVENIA"}, {"val_engnam", "EURO"}}});
+    const auto klasval_tags = open_shared(dir.file("klasval.dbf"))->tags();
+
+    Start s = start(dir.path);
+    EXPECT_TRUE(s.messages.empty());
+    EXPECT_EQ(s.notices, (std::vector<std::string>{"UPGRADE OILTYPE: EMISSION FACTORS", "UPGRADE KLASVAL: EU ETS FLAG",
+                                                    "UPGRADE ESTVWW: EMISSION ALLOWANCES"}));
+    expect_widths(dir.path, {{"estvww.dbf", "z_eua_pr", 8, 2}, {"oiltype.dbf", "co2", 6, 3},
+                             {"oiltype.dbf", "ch4", 8, 5}, {"oiltype.dbf", "n2o", 8, 5}});
+    for (const auto& [file, field] : std::vector<std::pair<std::string, std::string>>{
+             {"estvww.dbf", "z_eua_exc"}, {"klasval.dbf", "eu_ets"}}) {
+        auto f = field_of(dir.path, file, field);
+        ASSERT_TRUE(f.has_value()) << field;
+        EXPECT_EQ(f->type, 'L') << field;
+    }
+    // Every field of today's layout in its order, every value kept; the new ones empty.
+    for (const char* logical : {"ESTVOY", "OILTYPE", "KLASVAL"}) {
+        const auto entry = *data::catalogue_entry(logical);
+        EXPECT_EQ(open_shared(dir.file(entry.file))->fields(), entry.fields) << logical;
+    }
+    struct Kept {
+        std::string file, key_field, key, field, value;
+    };
+    for (const auto& k : std::vector<Kept>{
+             {"estvww.dbf", "kod_est", kCode, "name_est", "OLD ONE"},
+             {"estvww.dbf", "kod_est", kCode, "z_costqty", "99999.99"},
+             {"estvww.dbf", "kod_est", kCode, "run", "12345.67"},
+             {"estvww.dbf", "kod_est", kCode, "z_gas_pr", "1234.56"},
+             {"estvww.dbf", "kod_est", kCode, "z_eua_pr", "0.00"},
+             {"estvww.dbf", "kod_est", kCode, "z_eua_exc", ""},
+             {"oiltype.dbf", "kod", "VLSFO", "name", "FUEL OIL 0.50% S"},
+             {"oiltype.dbf", "kod", "LNG", "name", "LIQUEFIED NAT GAS"},
+             {"klasval.dbf", "kod_count", "SI", "name_count", "SLOVENIA"},
+             {"klasval.dbf", "kod_count", "SI", "val_engnam", "EURO"},
+         })
+        EXPECT_EQ(rtrim(raw_value(dir.path, k.file, k.key_field, k.key, k.field)), k.value) << k.file << " " << k.field;
+    EXPECT_EQ(open_shared(dir.file("klasval.dbf"))->tags(), klasval_tags);
+
+    // The next start only looks.
+    Start next = start(dir.path);
+    EXPECT_TRUE(next.notices.empty());
+    EXPECT_EQ(next.opens, (std::vector<std::string>{"VESSEL", "ESTVOY", "ESTPORT"}));
+}
+
 }  // namespace

@@ -25,7 +25,13 @@ const countries = JSON.parse(fs.readFileSync(path.join(ISO, 'iso_3166-1.json'), 
 const currencies = new Map(JSON.parse(fs.readFileSync(path.join(ISO, 'iso_4217.json'), 'utf8'))['4217'].map((c) => [c.alpha_3, c.name]));
 const facts = new Map(csv.read(FACTS).map((f) => [f.country, f]));
 
-const lines = ['kod_count,kod_val,name_count,val_engnam'];
+// Ports of these countries are in the scope of the EU emissions trading for shipping: the
+// member states, the EEA states, and the outermost regions that have codes of their own
+// (Aland with Finland; the Azores, Madeira and the Canaries belong to PT and ES).
+const EU_ETS = new Set(('AT BE BG HR CY CZ DK EE FI FR DE GR HU IE IT LV LT LU MT NL PL PT RO SK SI ES SE ' +
+                        'AX IS LI NO GF GP MQ RE YT MF').split(' '));
+
+const lines = ['kod_count,kod_val,name_count,val_engnam,eu_ets'];
 for (const c of [...countries].sort((a, b) => a.alpha_2.localeCompare(b.alpha_2))) {
     const f = facts.get(c.alpha_2);
     if (!f) throw new Error(`country ${c.alpha_2} missing from ${FACTS}`);
@@ -37,7 +43,7 @@ for (const c of [...countries].sort((a, b) => a.alpha_2.localeCompare(b.alpha_2)
         currency = f.currency_name || (currencies.has(f.currency) ? plain(currencies.get(f.currency)) : '');
         if (!currency) throw new Error(`currency ${f.currency} has no name in iso-codes: give it in ${FACTS}`);
     }
-    lines.push([c.alpha_2, f.currency, country, currency].map(csv.quote).join(','));
+    lines.push([c.alpha_2, f.currency, country, currency, EU_ETS.has(c.alpha_2) ? 'T' : 'F'].map(csv.quote).join(','));
 }
 for (const code of facts.keys()) {
     if (!countries.some((c) => c.alpha_2 === code)) throw new Error(`${code} in ${FACTS} is not an ISO 3166-1 country`);
