@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "calc/roe.h"
 #include "calc/voycur.h"
+#include "engine/faultfs.h"
 #include "estimate/estimate_fixture.h"
 
 namespace {
@@ -85,6 +88,31 @@ TEST_F(Roe, SaveAlsoRecordsTheRateOfTheDay) {
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.09);
     EXPECT_EQ(seat.ui.rate_requests.size(), 1u);
     EXPECT_EQ(fixed().size(), 2u);
+}
+
+// A SAVE whose values the share refuses after the append went through: the appended
+// records are taken back, so that neither rates table keeps a blank rate; the person is
+// told, and the rate given is used all the same.
+TEST_F(Roe, ASaveWhoseWriteIsRefusedLeavesNoBlankRecord) {
+    inst.add_rate("EUR", make_date(2026, 3, 1), 1.07);
+    enginetest::FaultFs fs;
+    std::map<std::string, int> writes;  // per rates table: the append's record and count pass, the values do not
+    fs.refuse = [&](const enginetest::FaultFs::Call& c) {
+        if (c.kind != enginetest::FaultFs::Call::Kind::write) return false;
+        if (c.path != inst.path("curval.dbf") && c.path != inst.path("curvest.dbf")) return false;
+        return ++writes[c.path] == 3;
+    };
+    seat.ws.set_file_system(&fs);
+    seat.ui.rates = {{1.09, true}};
+    EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.09);
+    seat.ws.set_file_system(nullptr);
+    EXPECT_EQ(writes[inst.path("curval.dbf")], 4) << "append, count, refused values, take-back";
+    ASSERT_EQ(dated().size(), 1u);
+    EXPECT_DOUBLE_EQ(dated()[0].number("val_cur"), 1.07);
+    EXPECT_TRUE(fixed().empty());
+    const auto told = seat.ui.texts(data::testing::FakeInteraction::Kind::message);
+    ASSERT_EQ(told.size(), 2u);
+    for (const auto& t : told) EXPECT_EQ(t.rfind("The Rate Was Not Saved: ", 0), 0u) << t;
 }
 
 // The rate tables keep 11 decimals: a small rate given with SAVE is recorded and fixed as
