@@ -12,7 +12,7 @@
 #include "app/ui/mainframe.h"
 #include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int working_tables(const std::string& dir_tmp) {
 class TestEstimateStart : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<testsupport::Installation> inst;
 
     std::unique_ptr<app::kovran> make(apptest::FakeInteraction& ui, std::function<bool(int, const std::string&)> ask) {
         app::kovran::Setup setup;
@@ -48,10 +48,10 @@ class TestEstimateStart : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<apptest::Installation>();
+        inst = std::make_unique<testsupport::Installation>();
         std::ostringstream out, err;
-        std::filesystem::remove(inst->t.sub("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+        std::filesystem::remove(inst->t.file("CLASS/shipfile.dbf"));
+        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
     }
     void cleanup() { inst.reset(); }
 
@@ -60,12 +60,12 @@ private slots:
         auto k = make(ui, nullptr);
         QVERIFY(k->start());
         QVERIFY(ui.messages.empty());
-        const std::string tmp = inst->t.sub("TMP");
+        const std::string tmp = inst->t.file("TMP");
         QCOMPARE(working_tables(tmp), 2);
         QVERIFY(k->main_window()->windowTitle().startsWith("Kovran"));
         k->BRINMOOR_EXIT();
         QCOMPARE(working_tables(tmp), 0);
-        QVERIFY(std::filesystem::exists(inst->t.sub("TMP/tmp.txt")));
+        QVERIFY(std::filesystem::exists(inst->t.file("TMP/tmp.txt")));
     }
 
     // The windows reach the run's one current estimate through the application object:
@@ -105,7 +105,7 @@ private slots:
         });
         QVERIFY(!k->start());
         QCOMPARE(tries, 3);
-        QCOMPARE(working_tables(inst->t.sub("TMP")), 0);
+        QCOMPARE(working_tables(inst->t.file("TMP")), 0);
         QCOMPARE(k->otoolbar(), nullptr);
     }
 };

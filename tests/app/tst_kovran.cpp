@@ -24,7 +24,7 @@
 #include "app/ui/mainframe.h"
 #include "app/ui/passw.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 
 using apptest::FakeInteraction;
 
@@ -80,7 +80,7 @@ private:
 class TestKovran : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<testsupport::Installation> inst;
     std::unique_ptr<FakeInteraction> ui;
     std::unique_ptr<app::kovran> k;
     int loop_ended = 0;
@@ -119,7 +119,7 @@ class TestKovran : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<apptest::Installation>();
+        inst = std::make_unique<testsupport::Installation>();
         QDir::setCurrent(QString::fromStdString(inst->t.str()));
     }
     void cleanup() {
@@ -356,7 +356,7 @@ private slots:
             QCOMPARE(a->shortcut(), QKeySequence(QString(b.key)));
             QCOMPARE(a->isEnabled(), b.enabled);
             QCOMPARE(QString::fromStdString(pictures[b.prompt]), QString(b.picture));
-            QVERIFY2(std::filesystem::exists(inst->t.sub("PICT/") + b.picture), b.picture);
+            QVERIFY2(std::filesystem::exists(inst->t.file("PICT/") + b.picture), b.picture);
             QVERIFY(!a->icon().isNull());
         }
         QStringList voyage;
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(actions.size(), int(std::size(buttons)));
         QCOMPARE(table.size(), std::size(buttons));
         auto image = [](const QIcon& icon, QIcon::Mode mode) { return icon.pixmap(32, 32, mode).toImage(); };
-        auto file = [this](const std::string& name) { return QIcon(QString::fromStdString(inst->t.sub("PICT/" + name))); };
+        auto file = [this](const std::string& name) { return QIcon(QString::fromStdString(inst->t.file("PICT/" + name))); };
         for (size_t i = 0; i < std::size(buttons); ++i) {
             const auto& b = buttons[i];
             QCOMPARE(actions[int(i)]->toolTip(), QString(b.tooltip));
@@ -646,7 +646,7 @@ private slots:
         QVERIFY(k->start());
         k->menu_action("Help")->trigger();
         QVERIFY(help_opened.isEmpty());  // no HELP folder: nothing happens
-        const std::string guide = inst->t.file("HELP/kovran.html", "<html></html>");
+        const std::string guide = inst->t.write("HELP/kovran.html", "<html></html>");
         k->menu_action("Help")->trigger();
         QCOMPARE(help_opened, QStringList{QString::fromStdString(guide)});
         QVERIFY(ui->messages.empty());
@@ -656,7 +656,7 @@ private slots:
         make();
         QVERIFY(k->start());
         const QImage drawn = k->picture("route.bmp").pixmap(32, 32).toImage();
-        std::filesystem::remove(inst->t.sub("PICT/route.bmp"));
+        std::filesystem::remove(inst->t.file("PICT/route.bmp"));
         const QIcon fallback = k->picture("route.bmp");
         QVERIFY(!fallback.isNull());
         QVERIFY(fallback.pixmap(32, 32).toImage() != drawn);

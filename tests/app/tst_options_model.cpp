@@ -8,7 +8,7 @@
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
 #include "fake_interaction.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/text.h"
 
 namespace {
@@ -17,16 +17,16 @@ using app::AdminModel;
 using apptest::FakeInteraction;
 
 struct Install {
-    apptest::TempDir t;
+    testsupport::TempDir t;
     app::Installation where{t.str(), "kovran"};
-    std::string fil_mem = t.sub("KOVRAN7.mem");
+    std::string fil_mem = t.file("KOVRAN7.mem");
     app::Settings settings;
     FakeInteraction ui;
     int init_runs = 0;
     Install() {
-        t.file("kovran");
-        t.file("CLASS/shipfile.dbf");
-        t.file("PICT/exit_sm.bmp");
+        t.write("kovran");
+        t.write("CLASS/shipfile.dbf");
+        t.write("PICT/exit_sm.bmp");
     }
     AdminModel model() { return AdminModel(settings, fil_mem, where, ui, [this] { ++init_runs; }); }
 };
@@ -39,7 +39,7 @@ TEST(OptionsModel, FirstStartShowsDefaultsAndSaveWritesThem) {
     EXPECT_TRUE(in.ui.messages.empty());
     EXPECT_EQ(util::trim(m.field("spr_soft")), in.t.str());
     EXPECT_GE(m.field("spr_pict").size(), 40u);
-    EXPECT_EQ(util::trim(m.field("spr_klas")), in.t.sub("CLASS"));
+    EXPECT_EQ(util::trim(m.field("spr_klas")), in.t.file("CLASS"));
     EXPECT_EQ(m.field("spr_cur"), "USD");
     EXPECT_EQ(m.field("spr_city"), util::pad_right("Hamburg", 20));
     EXPECT_EQ(m.access_letter(0), ' ');
@@ -50,7 +50,7 @@ TEST(OptionsModel, FirstStartShowsDefaultsAndSaveWritesThem) {
     app::Settings stored;
     ASSERT_TRUE(stored.read(in.fil_mem));
     EXPECT_EQ(stored.text("spr_soft"), in.t.str());  // trimmed again
-    EXPECT_EQ(stored.text("spr_back"), in.t.sub("BACK"));
+    EXPECT_EQ(stored.text("spr_back"), in.t.file("BACK"));
 
     // The next start finds the file, passes the check and shows nothing.
     app::Settings next;
@@ -62,7 +62,7 @@ TEST(OptionsModel, FirstStartShowsDefaultsAndSaveWritesThem) {
 TEST(OptionsModel, WrongProgramDirectoryAsksAtStartAndCancelAsksAgain) {
     Install in;
     in.settings.set_defaults(in.where);
-    in.settings.set_text("spr_soft", in.t.sub("CLASS"));
+    in.settings.set_text("spr_soft", in.t.file("CLASS"));
     in.settings.set_text("spr_comp", "Keep Me");
     ASSERT_TRUE(in.settings.write(in.fil_mem));
     in.settings = app::Settings();
@@ -130,9 +130,9 @@ TEST(OptionsModel, CancelDropsATypedPassword) {
 
 TEST(OptionsModel, UnwritableSettingsFileIsReportedAndTheWindowStays) {
     Install in;
-    in.t.file("plain");
+    in.t.write("plain");
     app::Settings s;
-    AdminModel m(s, in.t.sub("plain/KOVRAN7.mem"), in.where, in.ui, [] {});
+    AdminModel m(s, in.t.file("plain/KOVRAN7.mem"), in.where, in.ui, [] {});
     m.open_stor();
     EXPECT_FALSE(m.ex_admin(true));
     ASSERT_EQ(in.ui.messages.size(), 1u);
@@ -145,7 +145,7 @@ TEST(OptionsModel, UnwritableSettingsFileIsReportedAndTheWindowStays) {
 TEST(OptionsModel, RunValuesComeFromTheDirectoryThatPassedTheCheck) {
     Install in;
     const std::string home = in.t.dir("users/anna");
-    in.t.file("homedir.txt", in.t.sub("users/{USER}"));
+    in.t.write("homedir.txt", in.t.file("users/{USER}"));
     bool ready = false;
     app::RunValues run;
     AdminModel m(in.settings, in.fil_mem, in.where, in.ui, [&] {
@@ -154,7 +154,7 @@ TEST(OptionsModel, RunValuesComeFromTheDirectoryThatPassedTheCheck) {
         run = app::init_public(in.settings, "anna", in.t.dir("platform-home"), 2026);
     });
     ASSERT_TRUE(m.open_stor());
-    const std::string mistyped = in.t.sub("kovarn");
+    const std::string mistyped = in.t.file("kovarn");
     m.set_field("spr_soft", mistyped);
     EXPECT_FALSE(m.ex_admin(true));  // the directory question, answered No: the window stays
     ASSERT_EQ(in.ui.messages.size(), 1u);
@@ -164,8 +164,8 @@ TEST(OptionsModel, RunValuesComeFromTheDirectoryThatPassedTheCheck) {
     m.set_field("spr_soft", in.t.str());
     EXPECT_TRUE(m.ex_admin(true));
     ASSERT_TRUE(ready);
-    EXPECT_EQ(run.dir_tmp, in.t.sub("TMP"));
-    EXPECT_TRUE(std::filesystem::exists(in.t.sub("TMP/tmp.txt")));
+    EXPECT_EQ(run.dir_tmp, in.t.file("TMP"));
+    EXPECT_TRUE(std::filesystem::exists(in.t.file("TMP/tmp.txt")));
     EXPECT_EQ(run.home_dir, home + "/");
     EXPECT_FALSE(std::filesystem::exists(mistyped));
 }
@@ -187,18 +187,18 @@ TEST(OptionsModel, SaveSaysWhatIsUsedFromTheNextStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         Install in;
-        in.t.file("DATA2/shipfile.dbf");
+        in.t.write("DATA2/shipfile.dbf");
         in.settings.set_defaults(in.where);
         ASSERT_TRUE(in.settings.write(in.fil_mem));
         auto m = in.model();
         ASSERT_FALSE(m.open_stor());
         ASSERT_TRUE(m.open_get([](int) { return true; }));
-        m.set_in_use(in.t.sub("CLASS"), "USD");
+        m.set_in_use(in.t.file("CLASS"), "USD");
         if (std::string(c.setting) == "both") {
             m.set_field("spr_cur", "EUR");
-            m.set_field("spr_klas", in.t.sub("DATA2"));
+            m.set_field("spr_klas", in.t.file("DATA2"));
         } else {
-            m.set_field(c.setting, std::string(c.setting) == "spr_klas" ? in.t.sub(c.value) : c.value);
+            m.set_field(c.setting, std::string(c.setting) == "spr_klas" ? in.t.file(c.value) : c.value);
         }
         EXPECT_TRUE(m.ex_admin(true));
         if (c.said.empty()) {

@@ -8,18 +8,18 @@
 #include "app/core/paths.h"
 #include "app/core/settings.h"
 #include "fake_interaction.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using app::Installation;
 using app::Settings;
 using apptest::FakeInteraction;
-using apptest::TempDir;
+using testsupport::TempDir;
 
 TEST(MemFile, RoundTripKeepsUnknownNamesTypesAndOrder) {
     TempDir t;
-    const std::string path = t.file("KOVRAN7.mem",
+    const std::string path = t.write("KOVRAN7.mem",
                                     "# written by a later version\n"
                                     "spr_future C \"tab\\there \\\"quoted\\\" back\\\\slash\"\n"
                                     "spr_soft C \"/opt/kovran\"\r\n"
@@ -53,7 +53,7 @@ TEST(MemFile, RoundTripKeepsUnknownNamesTypesAndOrder) {
 TEST(MemFile, AValueOfAnUnknownTypeKeepsItsTrailingCrThroughSaves) {
     for (const char* eol : {"\n", "\r\n"}) {
         TempDir t;
-        const std::string path = t.file("KOVRAN7.mem", std::string("# later") + eol + "spr_blob X 00ff\r" + eol +
+        const std::string path = t.write("KOVRAN7.mem", std::string("# later") + eol + "spr_blob X 00ff\r" + eol +
                                                            "spr_soft C \"/opt\"" + eol);
         for (int save = 0; save < 3; ++save) {
             app::MemFile mem;
@@ -71,7 +71,7 @@ TEST(MemFile, ManyNamesReadWholeInTheirOrderAndTheSaveKeepsTheFilesMode) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "usr_v" + std::to_string(i) + " N " + std::to_string(i) + "\n";
     TempDir t;
-    const std::string path = t.file("KOVRAN7.mem", text);
+    const std::string path = t.write("KOVRAN7.mem", text);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     app::MemFile mem;
     ASSERT_TRUE(mem.read(path));
@@ -91,7 +91,7 @@ TEST(MemFile, ManyNamesReadWholeInTheirOrderAndTheSaveKeepsTheFilesMode) {
 TEST(Settings, RestoredFileIsCompleted) {
     TempDir t;
     // An older file: no extension password, a level that is not a number, one out of range.
-    const std::string path = t.file("KOVRAN7.mem",
+    const std::string path = t.write("KOVRAN7.mem",
                                     "spr_soft C \"/k\"\nspr_passw C \"SECRET    \"\n"
                                     "spr_p_brinmoor C \"2\"\nspr_p_adm N 9\nspr_passwe N 1\n");
     Settings s;
@@ -101,7 +101,7 @@ TEST(Settings, RestoredFileIsCompleted) {
     EXPECT_EQ(s.level("spr_p_adm"), app::level_none);
     EXPECT_EQ(s.password_of_level(app::level_extension), std::string(10, ' '));
     EXPECT_EQ(s.password_of_level(app::level_none), "");
-    EXPECT_FALSE(s.read(t.sub("missing.mem")));
+    EXPECT_FALSE(s.read(t.file("missing.mem")));
 }
 
 TEST(Settings, TidyTrimsAndDropsTrailingSeparators) {
@@ -119,7 +119,7 @@ TEST(Settings, TidyTrimsAndDropsTrailingSeparators) {
 
 TEST(Settings, SavingStoresPasswordsOnlyAsHashes) {
     TempDir t;
-    const std::string path = t.file("KOVRAN7.mem", "spr_passw C \"ADMIN1    \"\nspr_analis C \"          \"\n");
+    const std::string path = t.write("KOVRAN7.mem", "spr_passw C \"ADMIN1    \"\nspr_analis C \"          \"\n");
     Settings s;
     s.read(path);
     ASSERT_TRUE(s.write(path));
@@ -138,10 +138,10 @@ struct Layout {
     Installation where{t.str(), "kovran"};
     Settings settings;
     Layout() {
-        t.file("kovran");
-        t.file("CLASS/shipfile.dbf");
-        t.file("PICT/exit_sm.bmp");
-        t.file("UPPER/SHIPFILE.DBF");
+        t.write("kovran");
+        t.write("CLASS/shipfile.dbf");
+        t.write("PICT/exit_sm.bmp");
+        t.write("UPPER/SHIPFILE.DBF");
         settings.set_defaults(where);
     }
 };
@@ -187,7 +187,7 @@ TEST(OkPath, FailureAsksAndYesEndsTheProgram) {
     EXPECT_EQ(ui.messages[0].buttons, data::Buttons::yes_no);
     ui.answers = {data::Answer::yes};
     EXPECT_THROW(app::ok_path(l.settings, l.where, ui), apptest::ProgramEnded);
-    l.settings.set_text("spr_back", l.t.sub("BACK"));
+    l.settings.set_text("spr_back", l.t.file("BACK"));
     EXPECT_TRUE(app::ok_path(l.settings, l.where, ui));
     EXPECT_EQ(ui.messages.size(), 2u);  // a pass asks nothing
 }
@@ -195,13 +195,13 @@ TEST(OkPath, FailureAsksAndYesEndsTheProgram) {
 TEST(Dirmake, WritableAndImpossiblePlaces) {
     TempDir t;
     EXPECT_TRUE(app::dirmake(t.str()));  // exists already
-    EXPECT_FALSE(app::file_exists(t.sub("test.txt")));
-    EXPECT_TRUE(app::dirmake(t.sub("a/b/c")));
-    EXPECT_TRUE(app::directory_exists(t.sub("a/b/c")));
-    EXPECT_FALSE(app::file_exists(t.sub("a/b/c/test.txt")));
+    EXPECT_FALSE(app::file_exists(t.file("test.txt")));
+    EXPECT_TRUE(app::dirmake(t.file("a/b/c")));
+    EXPECT_TRUE(app::directory_exists(t.file("a/b/c")));
+    EXPECT_FALSE(app::file_exists(t.file("a/b/c/test.txt")));
     // Below a plain file no directory can be made, whoever runs the test.
-    t.file("plain");
-    EXPECT_FALSE(app::dirmake(t.sub("plain/sub")));
+    t.write("plain");
+    EXPECT_FALSE(app::dirmake(t.file("plain/sub")));
 }
 
 TEST(InitPublic, PerUserDirectoryFromHomedirTxt) {
@@ -209,28 +209,28 @@ TEST(InitPublic, PerUserDirectoryFromHomedirTxt) {
     Settings s;
     s.set_defaults({t.str(), "kovran"});
     // As an editor saves it: with a line end.
-    t.file("homedir.txt", t.sub("USERS/{USER}/EST") + "\n");
-    const auto run = app::init_public(s, "ANNA", t.sub("home"), 2026);
-    EXPECT_EQ(run.home_mem, app::join_path(t.sub("USERS/ANNA/EST"), "est_KOV.mem"));
-    EXPECT_TRUE(app::directory_exists(t.sub("USERS/ANNA/EST")));
+    t.write("homedir.txt", t.file("USERS/{USER}/EST") + "\n");
+    const auto run = app::init_public(s, "ANNA", t.file("home"), 2026);
+    EXPECT_EQ(run.home_mem, app::join_path(t.file("USERS/ANNA/EST"), "est_KOV.mem"));
+    EXPECT_TRUE(app::directory_exists(t.file("USERS/ANNA/EST")));
     EXPECT_EQ(run.cur_year, "2026");
     EXPECT_EQ(run.prg_name, "Kovran");
     EXPECT_EQ(run.strend, "\r\n");
-    EXPECT_EQ(run.dir_tmp, t.sub("TMP"));
-    EXPECT_EQ(app::memoread(t.sub("TMP/tmp.txt")), "DIRECTORY FOR KOVRAN TEMPORARY FILES");
+    EXPECT_EQ(run.dir_tmp, t.file("TMP"));
+    EXPECT_EQ(app::memoread(t.file("TMP/tmp.txt")), "DIRECTORY FOR KOVRAN TEMPORARY FILES");
 }
 
 TEST(InitPublic, HomeDirectoryWhenThePerUserOneCannotBeMade) {
     TempDir t;
     Settings s;
     s.set_defaults({t.str(), "kovran"});
-    t.file("plain");
-    t.file("homedir.txt", t.sub("plain/{USER}"));
-    const auto run = app::init_public(s, "BOB", t.sub("home"), 2026);
-    EXPECT_EQ(run.home_mem, app::join_path(t.sub("home"), "est_KOV.mem"));
-    std::filesystem::remove(t.sub("homedir.txt"));
-    EXPECT_EQ(app::init_public(s, "BOB", t.sub("home") + "/", 2026).home_mem,
-              app::join_path(t.sub("home"), "est_KOV.mem"));
+    t.write("plain");
+    t.write("homedir.txt", t.file("plain/{USER}"));
+    const auto run = app::init_public(s, "BOB", t.file("home"), 2026);
+    EXPECT_EQ(run.home_mem, app::join_path(t.file("home"), "est_KOV.mem"));
+    std::filesystem::remove(t.file("homedir.txt"));
+    EXPECT_EQ(app::init_public(s, "BOB", t.file("home") + "/", 2026).home_mem,
+              app::join_path(t.file("home"), "est_KOV.mem"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "app/ui/plain_windows.h"
 #include "app/ui/qt_interaction.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 
 class TestShellWindows : public QObject {
     Q_OBJECT
@@ -320,7 +320,7 @@ private slots:
     }
 
     void options_window_on_a_first_start() {
-        apptest::Installation inst(false);
+        testsupport::Installation inst(false);
         app::Settings settings;
         apptest::FakeInteraction ui;
         app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
@@ -368,7 +368,7 @@ private slots:
     }
 
     void options_window_shows_and_clears_a_stored_password() {
-        apptest::Installation inst;
+        testsupport::Installation inst;
         inst.change_settings([](app::Settings& s) { s.set_text("spr_passw", "BOSS"); });
         app::Settings settings;
         apptest::FakeInteraction ui;

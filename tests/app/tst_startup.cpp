@@ -3,7 +3,7 @@
 
 #include "app/core/paths.h"
 #include "app/core/startup.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/text.h"
 
 namespace {
@@ -41,20 +41,20 @@ TEST(StartDirectory, WindowsRules) {
 
 // This platform: real directories; the case of a path is kept where file names are case-sensitive.
 TEST(StartDirectory, RealDirectories) {
-    apptest::TempDir t;
+    testsupport::TempDir t;
     const std::string full = t.dir("Est");
-    t.file("Est/KOVRAN7.mem", "");
+    t.write("Est/KOVRAN7.mem", "");
     const std::string empty = t.dir("empty");
     const std::string launch = t.dir("launch");
 
     EXPECT_EQ(app::read_start_directory(launch), "");  // no kovran.ini
-    t.file("launch/kovran.ini", "; comment\nMainDir = " + full + "\n");
+    t.write("launch/kovran.ini", "; comment\nMainDir = " + full + "\n");
     const std::string expected = app::paths_fold_case ? util::ascii_upper(full) + app::path_separator
                                                       : full + app::path_separator;
     EXPECT_EQ(app::read_start_directory(launch), expected);
-    t.file("launch/kovran.ini", "MAINDIR=" + empty + "\n");
+    t.write("launch/kovran.ini", "MAINDIR=" + empty + "\n");
     EXPECT_EQ(app::read_start_directory(launch), "");
-    t.file("launch/kovran.ini", "MAINDIR=" + t.sub("missing") + "\n");
+    t.write("launch/kovran.ini", "MAINDIR=" + t.file("missing") + "\n");
     EXPECT_EQ(app::read_start_directory(launch), "");
 
     EXPECT_EQ(app::settings_file_name(expected, launch), expected + "KOVRAN7.mem");

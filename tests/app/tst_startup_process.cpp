@@ -12,7 +12,7 @@
 #include "app/core/settings.h"
 #include "app/core/usersettings.h"
 #include "datatool/commands.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,13 +29,13 @@ std::string run(const std::string& command, int& status) {
 }
 
 TEST(StartupProcess, StartDirectoryFromKovranIniAndUserFromTheArgument) {
-    apptest::TempDir t;
+    testsupport::TempDir t;
     const std::string prog = t.dir("prog");
-    fs::copy_file(KOVRAN_EXE, t.sub("prog/kovran"));
-    fs::copy(KOVRAN_PICT_DIR, t.sub("prog/PICT"), fs::copy_options::recursive);
+    fs::copy_file(KOVRAN_EXE, t.file("prog/kovran"));
+    fs::copy(KOVRAN_PICT_DIR, t.file("prog/PICT"), fs::copy_options::recursive);
     std::ostringstream out, err;
     ASSERT_TRUE(datatool::init_data_directory(t.dir("prog/CLASS"), out, err).ok) << err.str();
-    t.file("prog/homedir.txt", t.sub("users/{USER}"));
+    t.write("prog/homedir.txt", t.file("users/{USER}"));
 
     // The settings live in the start directory, not beside the program.
     const std::string start = t.dir("start");
@@ -43,26 +43,26 @@ TEST(StartupProcess, StartDirectoryFromKovranIniAndUserFromTheArgument) {
     settings.set_defaults({prog, "kovran"});
     settings.set_text("spr_comp", "Start Directory Test");
     ASSERT_TRUE(settings.write(app::join_path(start, "KOVRAN7.mem")));
-    t.file("launch/kovran.ini", "[kovran]\nmaindir = " + start + "\n");
+    t.write("launch/kovran.ini", "[kovran]\nmaindir = " + start + "\n");
 
     int status = -1;
     const std::string output =
-        run("cd '" + t.sub("launch") + "' && QT_QPA_PLATFORM=offscreen KOVRAN_QUIT_WHEN_SHOWN=1 timeout 60 '" +
-                t.sub("prog/kovran") + "' annabellelee 2>/dev/null",
+        run("cd '" + t.file("launch") + "' && QT_QPA_PLATFORM=offscreen KOVRAN_QUIT_WHEN_SHOWN=1 timeout 60 '" +
+                t.file("prog/kovran") + "' annabellelee 2>/dev/null",
             status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("main window shown"), std::string::npos) << output;
-    app::UserSettings user(t.sub("users/ANNABELL/est_KOV.mem"));
+    app::UserSettings user(t.file("users/ANNABELL/est_KOV.mem"));
     ASSERT_TRUE(user.read());
     EXPECT_GT(user.values().number("usr_scr_width").value_or(0), 100);
     // The working tables were made in the program's TMP and are gone again.
-    EXPECT_TRUE(app::file_exists(t.sub("prog/TMP/tmp.txt")));
+    EXPECT_TRUE(app::file_exists(t.file("prog/TMP/tmp.txt")));
     int tables = 0;
-    for (const auto& e : fs::directory_iterator(t.sub("prog/TMP")))
+    for (const auto& e : fs::directory_iterator(t.file("prog/TMP")))
         if (e.path().extension() == ".DBF") ++tables;
     EXPECT_EQ(tables, 0);
     // No settings file appeared beside the program: the start directory's was used.
-    EXPECT_FALSE(app::file_exists(t.sub("prog/KOVRAN7.mem")));
+    EXPECT_FALSE(app::file_exists(t.file("prog/KOVRAN7.mem")));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "app/core/paths.h"
 #include "app/core/usersettings.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ using app::UserSettings;
 using app::WindowSize;
 
 TEST(UserSettings, FirstRunTakesTheMaximisedSizeAndCreatesTheFile) {
-    apptest::TempDir t;
-    UserSettings u(t.sub("est_KOV.mem"));
+    testsupport::TempDir t;
+    UserSettings u(t.file("est_KOV.mem"));
     EXPECT_EQ(u.start_size({1600, 900}), (WindowSize{1600, 900}));
     UserSettings again(u.path());
     ASSERT_TRUE(again.read());
@@ -33,8 +33,8 @@ TEST(UserSettings, StoredSizeRules) {
         {"usr_scr_height N 600\n", {1280, 1024}},
     };
     for (const auto& c : cases) {
-        apptest::TempDir t;
-        UserSettings u(t.file("est_KOV.mem", c.stored));
+        testsupport::TempDir t;
+        UserSettings u(t.write("est_KOV.mem", c.stored));
         EXPECT_EQ(u.start_size({1280, 1024}), c.expected) << c.stored;
         UserSettings reread(u.path());
         reread.read();
@@ -43,8 +43,8 @@ TEST(UserSettings, StoredSizeRules) {
 }
 
 TEST(UserSettings, EndOfRunStoresTheSizeAndKeepsOtherValues) {
-    apptest::TempDir t;
-    const std::string path = t.file("est_KOV.mem",
+    testsupport::TempDir t;
+    const std::string path = t.write("est_KOV.mem",
                                     "usr_prn_rep C \"Office Laser\"\nusr_colour N 7\nusr_note C \"keep\"\n");
     UserSettings u(path);
     u.restore_printers();
@@ -61,8 +61,8 @@ TEST(UserSettings, EndOfRunStoresTheSizeAndKeepsOtherValues) {
 }
 
 TEST(UserSettings, PrinterNamesWhenMissingOrNotText) {
-    apptest::TempDir t;
-    UserSettings u(t.file("est_KOV.mem", "usr_prn_rep N 3\nusr_prn_inv C \"Inv\"\n"));
+    testsupport::TempDir t;
+    UserSettings u(t.write("est_KOV.mem", "usr_prn_rep N 3\nusr_prn_inv C \"Inv\"\n"));
     u.restore_printers();
     EXPECT_EQ(u.values().text("usr_prn_rep"), "");
     EXPECT_EQ(u.values().text("usr_prn_inv"), "");

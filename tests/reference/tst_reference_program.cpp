@@ -16,7 +16,7 @@
 #include "app/ui/program_windows.h"
 #include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 #include "reference/ui/controls.h"
 #include "reference/ui/view_kls.h"
 #include "util/text.h"
@@ -26,7 +26,7 @@ using reference::ui::view_kls;
 class TestReferenceProgram : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<testsupport::Installation> inst;
     apptest::FakeInteraction ui;
     std::unique_ptr<app::kovran> k;
 
@@ -51,9 +51,9 @@ class TestReferenceProgram : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<apptest::Installation>();
+        inst = std::make_unique<testsupport::Installation>();
         std::ostringstream out, err;
-        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
         app::kovran::Setup setup;
         setup.where = inst->where;
         setup.home = inst->home;

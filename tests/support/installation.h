@@ -3,25 +3,26 @@
 // name, the vessels table, the pictures drawn by the build, and a settings file.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/core/paths.h"
 #include "app/core/settings.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
-namespace apptest {
+namespace testsupport {
 
 struct Installation {
     TempDir t;
     app::Installation where{t.str(), "kovran"};
-    std::string fil_mem = t.sub("KOVRAN7.mem");
+    std::string fil_mem = t.file("KOVRAN7.mem");
     std::string home = t.dir("home");
 
     // `with_settings` false: a first installation without a settings file.
     explicit Installation(bool with_settings = true) {
-        t.file("kovran");
-        t.file("CLASS/shipfile.dbf");
-        std::filesystem::copy(KOVRAN_PICT_DIR, t.sub("PICT"), std::filesystem::copy_options::recursive);
+        t.write("kovran");
+        t.write("CLASS/shipfile.dbf");
+        std::filesystem::copy(KOVRAN_PICT_DIR, t.file("PICT"), std::filesystem::copy_options::recursive);
         if (with_settings) {
             app::Settings s;
             s.set_defaults(where);
@@ -37,4 +38,4 @@ struct Installation {
     }
 };
 
-}  // namespace apptest
+}  // namespace testsupport
