@@ -1,10 +1,9 @@
 #pragma once
-// A directory of its own for one test, removed afterwards; and small readers of tables.
+// Small readers and writers of the files the seed tests look at.
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,33 +12,6 @@
 #include "engine/table.h"
 
 namespace seedtest {
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device rd;
-        auto base = std::filesystem::temp_directory_path();
-        for (int i = 0; i < 100; ++i) {
-            auto p = base / ("kovran-seed-" + std::to_string(rd()));
-            if (std::filesystem::create_directory(p)) {
-                path_ = p.string();
-                return;
-            }
-        }
-        throw std::runtime_error("no scratch directory");
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
 
 inline std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

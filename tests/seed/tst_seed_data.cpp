@@ -16,7 +16,8 @@
 #include "data/testing/fake_interaction.h"
 #include "datatool/commands.h"
 #include "engine/workspace.h"
-#include "scratch.h"
+#include "files.h"
+#include "support/temp_dir.h"
 #include "seed/csv.h"
 #include "seed/seed.h"
 
@@ -28,7 +29,7 @@ namespace {
 class SeededDirectory : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new seedtest::ScratchDir();
+        dir_ = new testsupport::TempDir();
         std::ostringstream out, err;
         std::istringstream in;
         init_rc_ = datatool::run({"init", data_dir(), "--seed", KOVRAN_SEED_DIR}, in, out, err);
@@ -39,7 +40,7 @@ protected:
         dir_ = nullptr;
     }
 
-    static std::string data_dir() { return (*dir_ / "CLASS"); }
+    static std::string data_dir() { return dir_->file("CLASS"); }
     static std::string path(const std::string& file) { return data_dir() + "/" + file; }
     static std::vector<Row> rows(const std::string& logical) {
         auto layout = data::find_data_table(logical);
@@ -47,12 +48,12 @@ protected:
     }
     static std::string yearly() { return "PEXP" + std::to_string(seed::current_year()); }
 
-    static seedtest::ScratchDir* dir_;
+    static testsupport::TempDir* dir_;
     static int init_rc_;
     static std::string init_out_;
 };
 
-seedtest::ScratchDir* SeededDirectory::dir_ = nullptr;
+testsupport::TempDir* SeededDirectory::dir_ = nullptr;
 int SeededDirectory::init_rc_ = -1;
 std::string SeededDirectory::init_out_;
 
@@ -414,8 +415,8 @@ TEST_F(SeededDirectory, DemoEstimateIsWhatTheRouteCalculationGives) {
         for (unsigned char c : raw) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
         return hex;
     };
-    seedtest::ScratchDir copy;
-    const std::string dir = copy / "CLASS";
+    testsupport::TempDir copy;
+    const std::string dir = copy.file("CLASS");
     std::filesystem::copy(data_dir(), dir, std::filesystem::copy_options::recursive);
     std::ostringstream out, err;
     std::istringstream in;

@@ -15,7 +15,8 @@
 #include "data/testing/fake_interaction.h"
 #include "datatool/commands.h"
 #include "engine/workspace.h"
-#include "scratch.h"
+#include "files.h"
+#include "support/temp_dir.h"
 #include "seed/csv.h"
 #include "seed/seed.h"
 
@@ -36,8 +37,8 @@ protected:
         ASSERT_TRUE(datatool::init_data_directory(data_dir(), out, err).ok) << err.str();
     }
 
-    std::string data_dir() const { return dir_ / "CLASS"; }
-    std::string seed_dir() const { return dir_ / "seed"; }
+    std::string data_dir() const { return dir_.file("CLASS"); }
+    std::string seed_dir() const { return dir_.file("seed"); }
     std::string table(const std::string& logical) const {
         return data::resolve_file(data_dir(), data::find_data_table(logical)->file);
     }
@@ -50,10 +51,10 @@ protected:
         return t ? (*t)->record_count() : 0;
     }
 
-    seedtest::ScratchDir dir_;
+    testsupport::TempDir dir_;
     engine::Workspace ws_;
     data::testing::FakeInteraction ui_;
-    data::TableAccess access_{ws_, ui_, dir_ / "CLASS"};
+    data::TableAccess access_{ws_, ui_, dir_.file("CLASS")};
 };
 
 const char* kEdg = "kod,name,edg_t\nMT,METRIC TONNES,1\nLT,LONG TONS,1.016047\n";
@@ -316,18 +317,18 @@ TEST_F(Loader, SeedOnlyFillsOneEmptyTableFromTheCommandLine) {
     EXPECT_EQ(datatool::run({"init", data_dir(), "--seed-only", "FRED", "--seed", data_dir()}, in, out3, err3), 1);
     EXPECT_NE(err3.str().find("fred.csv: cannot be read"), std::string::npos) << err3.str();
     std::ostringstream out4, err4;
-    EXPECT_EQ(datatool::run({"init", data_dir(), "--seed", dir_ / "none"}, in, out4, err4), 1);
+    EXPECT_EQ(datatool::run({"init", data_dir(), "--seed", dir_.file("none")}, in, out4, err4), 1);
     EXPECT_NE(err4.str().find("is not a directory of seed files"), std::string::npos) << err4.str();
 }
 
 TEST(SeedDir, IsFoundBesideTheProgramOrInTheSourceTree) {
-    seedtest::ScratchDir dir;
-    fs::create_directories(dir / "bin/seed");
-    write_file(dir / "bin/seed/ports.csv", "name_port\n");
-    EXPECT_EQ(seed::find_seed_dir(dir / "bin/kovran-data"), dir / "bin/seed");
-    EXPECT_EQ(seed::find_seed_dir(dir / "bin/kovran-data", "/given"), "/given");
+    testsupport::TempDir dir;
+    fs::create_directories(dir.file("bin/seed"));
+    write_file(dir.file("bin/seed/ports.csv"), "name_port\n");
+    EXPECT_EQ(seed::find_seed_dir(dir.file("bin/kovran-data")), dir.file("bin/seed"));
+    EXPECT_EQ(seed::find_seed_dir(dir.file("bin/kovran-data"), "/given"), "/given");
     // Nothing beside a program elsewhere: the source tree's data/seed.
-    EXPECT_TRUE(seed::is_seed_dir(seed::find_seed_dir(dir / "elsewhere/kovran-data")));
+    EXPECT_TRUE(seed::is_seed_dir(seed::find_seed_dir(dir.file("elsewhere/kovran-data"))));
 }
 
 }  // namespace
