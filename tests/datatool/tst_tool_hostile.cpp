@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using enginetest::TempDir;
+using testsupport::TempDir;
 
 
 }  // namespace

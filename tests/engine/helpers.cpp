@@ -7,17 +7,6 @@
 
 namespace enginetest {
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kovran-engine-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
 std::unique_ptr<engine::Table> open_table(const std::string& path, engine::OpenMode mode, engine::FileSystem* fs) {
     engine::OpenOptions o;
     o.mode = mode;

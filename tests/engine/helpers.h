@@ -1,6 +1,6 @@
 #pragma once
-// Small fixtures shared by the engine's tests: a fresh directory per test and a few
-// tables that show the catalogue's shapes.
+// Small fixtures shared by the engine's tests: a few tables that show the catalogue's
+// shapes, and readers of what the engine wrote.
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "engine/table.h"
+#include "support/temp_dir.h"
 
 namespace enginetest {
-
-// A directory of its own for each test, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-};
 
 std::unique_ptr<engine::Table> open_table(const std::string& path, engine::OpenMode mode = engine::OpenMode::shared,
                                           engine::FileSystem* fs = nullptr);

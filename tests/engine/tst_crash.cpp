@@ -15,6 +15,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

@@ -13,6 +13,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 namespace {

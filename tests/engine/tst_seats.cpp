@@ -26,6 +26,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 
 namespace {
 

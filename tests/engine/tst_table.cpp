@@ -6,6 +6,7 @@
 
 using namespace engine;
 using namespace enginetest;
+using testsupport::TempDir;
 
 namespace {
 
