@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -19,7 +20,7 @@
 #include "app/ui/program_windows.h"
 #include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 #include "print/print_com.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ std::string pdf_text(const QString& pdf) {
 class TestPrintProgram : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<testsupport::Installation> inst;
     std::unique_ptr<apptest::FakeInteraction> ui;
     std::unique_ptr<app::kovran> k;
 
@@ -49,10 +50,10 @@ class TestPrintProgram : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<apptest::Installation>();
+        inst = std::make_unique<testsupport::Installation>();
         std::ostringstream out, err;
-        fs::remove(inst->t.sub("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+        fs::remove(inst->t.file("CLASS/shipfile.dbf"));
+        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
         ui = std::make_unique<apptest::FakeInteraction>();
         app::kovran::Setup setup;
         setup.where = inst->where;
@@ -77,7 +78,7 @@ private slots:
     }
 
     void the_toolbar_preview_shows_the_estimate_and_saves_it_as_pdf() {
-        const QString pdf = QString::fromStdString(inst->t.sub("estimate.pdf"));
+        const QString pdf = QString::fromStdString(inst->t.file("estimate.pdf"));
         bool shown = false, flag = false, toolbar_off = false;
         int pages = 0;
         print::environment().ask_pdf_name = [&](QWidget*) { return pdf; };
