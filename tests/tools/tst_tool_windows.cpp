@@ -16,7 +16,7 @@
 #include "app/ui/program_windows.h"
 #include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "installation.h"
+#include "support/installation.h"
 #include "tools/ui/tool_windows.h"
 
 namespace {
@@ -43,7 +43,7 @@ void enter(QLineEdit* f, const QString& text) {
 class TestToolWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<apptest::Installation> inst;
+    std::unique_ptr<testsupport::Installation> inst;
     std::unique_ptr<apptest::FakeInteraction> ui;
     std::unique_ptr<app::kovran> k;
 
@@ -66,10 +66,10 @@ class TestToolWindows : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<apptest::Installation>();
+        inst = std::make_unique<testsupport::Installation>();
         std::ostringstream out, err;
-        std::filesystem::remove(inst->t.sub("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.sub("CLASS"), out, err).ok, err.str().c_str());
+        std::filesystem::remove(inst->t.file("CLASS/shipfile.dbf"));
+        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
         ui = std::make_unique<apptest::FakeInteraction>();
         app::kovran::Setup setup;
         setup.where = inst->where;
