@@ -94,6 +94,7 @@ std::vector<RoutePoint> read_points(estimate::CurrentEstimate& est) {
     if (!est.has_tables()) return out;
     for_each_record(est.tmp_est(), est.context().ui, [&](Table& t) {
         RoutePoint p;
+        p.mport = str(t, "mport");
         p.cport = str(t, "cport");
         p.stat = trim(str(t, "stat"));
         p.warr = trim(str(t, "warr"));
@@ -253,11 +254,33 @@ VoyageResult voyage_result(estimate::CurrentEstimate& est, const RateLookup& roe
         r.running_cost_from_vessel = r.running_cost != 0;
     }
 
-    // 6. The result.
+    // 6. The emissions. The rate of EUR is looked up (and perhaps asked for) only when
+    // there is a price to convert, so an estimate without one reads as it always did.
+    {
+        std::vector<std::string> codes;
+        for (const PointResult& p : r.points) codes.push_back(p.point.mport);
+        int start_year = 0, m = 0, d = 0;
+        const DateTime start = voy.datetime("z_start");
+        if (start.empty()) day.to_ymd(start_year, m, d);
+        else engine::Date{start.jdn}.to_ymd(start_year, m, d);
+        r.emissions = emissions_of(r.points, ports_in_area(ctx.tables, codes), r.extra.sea1 + r.extra.port1,
+                                   r.extra.sea2 + r.extra.port2, fuel_factors(ctx.tables, voy.text("z_bunktyp")),
+                                   fuel_factors(ctx.tables, voy.text("z_gastyp")), start_year);
+        Emissions& e = r.emissions;
+        e.price = voy.number("z_eua_pr");
+        if (pass == Pass::voyage && e.price != 0 && e.allowances != 0) {
+            e.rate = rate("EUR");
+            e.cost = round_to(e.allowances * e.price * e.rate, 2);
+        }
+        e.counted = !voy.logical("z_eua_exc");
+    }
+
+    // 7. The result.
     const double dem = voy.number("dem"), des = voy.number("des");
     t.income = t.gross_freight + dem;
     t.gross_expenses = t.fuel1_cost + t.fuel2_cost + t.port_costs + t.canal_costs + voy.number("extracost");
     t.voyage_costs = t.gross_expenses + t.commission + des;
+    if (r.emissions.counted) t.voyage_costs += r.emissions.cost;
     t.total_days = t.ballast_days + t.laden_days + t.canal_days + t.other_days + t.estim_load + t.estim_disch +
                    r.extra_port + r.extra_sea;
     t.gross_surplus = t.income - t.voyage_costs;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "util/datetime.h"
+#include "calc/emissions.h"
 #include "calc/laytime.h"
 #include "estimate/current_estimate.h"
 #include "print/table/print_bas.h"
@@ -37,7 +38,7 @@ using RateLookup = std::function<double(const std::string& currency, Date day)>;
 
 // One route point and one cargo as the calculation reads them.
 struct RoutePoint {
-    std::string cport, stat, warr, wdep, pexp_cur, unit, ldred, lterm;
+    std::string mport, cport, stat, warr, wdep, pexp_cur, unit, ldred, lterm;
     bool isl = false;
     double dist = 0, dssea = 0, dsport = 0, pexp_am = 0, qty = 0, ldrate = 0;
     DateTime arr, dep;
@@ -150,6 +151,9 @@ struct VoyageResult {
     // vessel's (z_costqty at today's rate of z_costval), which the Results window then keeps.
     double running_cost = 0;
     bool running_cost_from_vessel = false;
+    // Tonnes given off and allowances to surrender; with a price and the cost counted,
+    // `totals.voyage_costs` and what follows from it include their cost.
+    Emissions emissions;
 };
 
 // What a pass reads: the whole voyage, or only the route points (no cargoes, no running

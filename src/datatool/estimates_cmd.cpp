@@ -307,7 +307,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
             write_results_text(out, heading, calc->results);
             break;
         case Output::results_json:
-            write_results_json(out, heading, calc->results);
+            write_results_json(out, heading, calc->results, &calc->result.emissions);
             break;
         case Output::printout:
             write_print_lines(out, (*print_table)->lines());

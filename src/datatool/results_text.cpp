@@ -124,7 +124,8 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
     }
 }
 
-void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
+void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v,
+                        const calc::Emissions* emissions) {
     out << "{\n"
         << "  \"name\": " << json_string(utf8(util::rtrim(h.name))) << ",\n"
         << "  \"code\": " << json_string(encode_text(h.code)) << ",\n"
@@ -140,6 +141,23 @@ void write_results_json(std::ostream& out, const EstimateHeading& h, const Resul
             out << "]";
         }
         out << "]";
+    }
+    if (emissions) {
+        const calc::Emissions& e = *emissions;
+        auto t = [](double x) { return util::fmt_trim(x, 3); };
+        out << ",\n  \"emissions\": {\"fuel_t\": " << t(e.fuel) << ", \"co2_t\": " << t(e.co2)
+            << ", \"co2e_t\": " << t(e.co2e) << ", \"fuel_in_scope_t\": " << t(e.fuel_in_scope)
+            << ", \"co2_in_scope_t\": " << t(e.co2_in_scope) << ", \"co2e_in_scope_t\": " << t(e.co2e_in_scope)
+            << ", \"allowances_t\": " << t(e.allowances) << ", \"price_eur\": " << util::fmt_trim(e.price, 2)
+            << ", \"eur_rate\": " << util::fmt_trim(e.rate, 6) << ", \"cost\": " << util::fmt_trim(e.cost, 2)
+            << ", \"cost_counted\": " << (e.counted ? "true" : "false") << ",\n    \"points\": [";
+        for (size_t i = 0; i < e.points.size(); ++i) {
+            const calc::PointEmissions& p = e.points[i];
+            out << (i ? ", " : "") << "{\"fuel_t\": " << t(p.fuel) << ", \"co2_t\": " << t(p.co2)
+                << ", \"co2e_t\": " << t(p.co2e) << ", \"fuel_in_scope_t\": " << t(p.fuel_in_scope)
+                << ", \"allowances_t\": " << t(p.allowances) << "}";
+        }
+        out << "]}";
     }
     out << "\n}\n";
 }

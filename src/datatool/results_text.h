@@ -22,7 +22,10 @@ struct EstimateHeading {
 };
 
 void write_results_text(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v);
-void write_results_json(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v);
+// With `emissions`, an "emissions" object follows: tonnes of the voyage and of each route
+// point, in scope, the allowances and their cost.
+void write_results_json(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v,
+                        const calc::Emissions* emissions = nullptr);
 void write_print_lines(std::ostream& out, const std::vector<calc::PrintLine>& lines);
 
 // A JSON string literal of UTF-8 text.

@@ -82,6 +82,8 @@ const std::vector<Source>& sources() {
         {"ESTCARGO", "demo-cargo.csv", "", "",
          {{"kod_est", "estimate", "ESTVOY", "name_est", "kod_est"},
           {"mcarg", "ccarg", "CARGO", "name_cargo", "kod_cargo"}}},
+        {"CURVEST", "demo-rates.csv", "", "",
+         {{"val_estvoy", "estimate", "ESTVOY", "name_est", "kod_est"}}},
     };
     return list;
 }

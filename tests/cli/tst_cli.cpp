@@ -561,7 +561,13 @@ TEST(SeedDemo, ListedComputedAndPrinted) {
     const double gross = std::stod(json_value(json.out, "TxtGrFrt")), exp = std::stod(json_value(json.out, "TxtGrossExp"));
     const double comm = std::stod(json_value(json.out, "TxtComm")), days = std::stod(json_value(json.out, "TxtTotDs"));
     const double surplus = std::stod(json_value(json.out, "TxtGrossSplus"));
-    EXPECT_NEAR(surplus, gross - exp - comm, 0.005);
+    // Koper is in the EU's emissions trading: half the passage from Taboneo (the canal lies
+    // on it) and the days at Koper, at EUR 75.00 and the estimate's EUR rate, counted.
+    const std::string ets = json_value(json.out, "emissions");
+    for (const char* figure : {"\"allowances_t\": 1078.487", "\"price_eur\": 75.00", "\"cost\": 95001.18",
+                               "\"cost_counted\": true"})
+        EXPECT_NE(ets.find(figure), std::string::npos) << figure << " in " << ets;
+    EXPECT_NEAR(surplus, gross - exp - comm - 95001.18, 0.005);
     EXPECT_NEAR(std::stod(json_value(json.out, "TxtEquiv")), surplus / days, 0.005);
 
     // The printout carries the same result.
