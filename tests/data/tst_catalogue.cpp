@@ -12,6 +12,8 @@
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
 #include "support.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,12 +23,12 @@ using data::testing::ProgramEnded;
 using Kind = FakeInteraction::Kind;
 
 struct Catalogue : ::testing::Test {
-    support::ScratchDir dir;
+    testsupport::TempDir dir;
     engine::Workspace ws;
     FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.path()};
+    data::TableAccess access{ws, ui, dir.str()};
 
-    void SetUp() override { support::lay_out_data_directory(dir.path()); }
+    void SetUp() override { support::lay_out_data_directory(dir.str()); }
     void TearDown() override { ws.close_all(); }
 
     // Appends a record with the given text and value fields to an open alias.
@@ -193,7 +195,7 @@ TEST_F(Catalogue, AMissingFileAsksWhetherToQuit) {
 // A data directory whose path holds Cyrillic letters ("/.../анна/CLASS"): the messages
 // that name a table show the path as it is written, not as other letters.
 TEST(CatalogueMessages, APathReachesTheMessageAsWritten) {
-    support::ScratchDir top;
+    testsupport::TempDir top;
     const std::string dir = top.file("\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0/CLASS");  // "анна" in UTF-8
     fs::create_directories(dir);
     support::lay_out_data_directory(dir);
@@ -264,7 +266,7 @@ TEST_F(Catalogue, AnotherErrorIsRepeatedOnceWithoutTheHandler) {
         FakeInteraction person;
         person.keys = c.keys;
         person.answers = c.answers;
-        data::TableAccess seat(ws, person, dir.path());
+        data::TableAccess seat(ws, person, dir.str());
         if (c.ends) {
             EXPECT_THROW(seat.opn_basa("TERMS", "", false, c.wait), ProgramEnded);
             continue;

@@ -9,6 +9,8 @@
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
 #include "support.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -48,12 +50,12 @@ TEST(NextCode, SuccessorsSkipBlankQuoteAndApostropheAndCarryLeftwards) {
 }
 
 struct Counters : ::testing::Test {
-    support::ScratchDir dir;
+    testsupport::TempDir dir;
     engine::Workspace ws;
     FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.path()};
+    data::TableAccess access{ws, ui, dir.str()};
 
-    void SetUp() override { support::lay_out_data_directory(dir.path()); }
+    void SetUp() override { support::lay_out_data_directory(dir.str()); }
 
     // The codes stored for a counter, one for each of its records.
     std::vector<std::string> stored_all(const std::string& counter) {
@@ -126,7 +128,7 @@ TEST_F(Counters, AMissingCountersTableIsAskedForUntilItIsBack) {
     person.after_answer = [&] {
         if (person.count(FakeInteraction::Kind::message) == 2) fs::rename(dir.file("saved.dbf"), dir.file("ACC_INF.DBF"));
     };
-    data::TableAccess seat(ws, person, dir.path());
+    data::TableAccess seat(ws, person, dir.str());
     EXPECT_EQ(seat.new_name("ESMT"), bytes({15, 15, 15, 16}));
     EXPECT_EQ(person.texts(FakeInteraction::Kind::message),
               std::vector<std::string>(2, dir.file("ACC_INF.DBF") + " Not Found ... Quit ? "));
@@ -181,7 +183,7 @@ TEST(NameTmp, SevenDigitsOfTheTimeOfDay) {
 }
 
 TEST(Cpzero, ResetsTheMarkOfATableAndRefusesOtherFiles) {
-    support::ScratchDir dir;
+    testsupport::TempDir dir;
     const std::string table = dir.file("estvww.dbf");
     const auto layout = *data::catalogue_entry("ESTVOY");
     ASSERT_TRUE(engine::Table::create(table, layout.fields, layout.tags));

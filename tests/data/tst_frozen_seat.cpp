@@ -12,16 +12,18 @@
 #include "data/testing/fake_interaction.h"
 #include "engine/platform.h"
 #include "support.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 
 using data::testing::FakeInteraction;
 using Kind = FakeInteraction::Kind;
 
 TEST(FrozenSeat, AnAppendBehindItAsksRetryOrCancelAndGoesOnOnceTheSeatIsGone) {
-    support::ScratchDir dir;
-    support::lay_out_data_directory(dir.path());
+    testsupport::TempDir dir;
+    support::lay_out_data_directory(dir.str());
     engine::Workspace ws;
     FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.path()};
+    data::TableAccess access{ws, ui, dir.str()};
     ASSERT_EQ(access.opn_basa("CARGO"), "CARGO");
 
     const std::string path = dir.file("cargo.dbf");

@@ -17,6 +17,8 @@
 #include "data/access.h"
 #include "data/testing/fake_interaction.h"
 #include "support.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -49,21 +51,21 @@ struct SeatPerson : FakeInteraction {
 // --- The seats
 
 // hold-record DIR RECNO: locks a record of ESTMTYP until DIR/release exists.
-support::RegisterRole hold_record("hold-record", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole hold_record("hold-record", [](const std::vector<std::string>& a) {
     engine::Workspace ws;
     SeatPerson person;
     data::TableAccess access(ws, person, a[0]);
     if (access.opn_basa("ESTMTYP") != "ESTMTYP") return 10;
     if (!ws.table("estmtyp")->go_to(std::stoul(a[1])) || !access.rec_lock(0, "estmtyp")) return 11;
-    support::raise_flag(a[0] + "/held");
-    if (!support::wait_for_flag(a[0] + "/release")) return 12;
+    testsupport::raise_flag(a[0] + "/held");
+    if (!testsupport::wait_for_flag(a[0] + "/release")) return 12;
     (void)ws.table("estmtyp")->unlock();
     ws.close_all();
     return 0;
 });
 
 // wait-record DIR RECNO TEXT: Esc and Yes at the first wait; writes TEXT if it gets the lock.
-support::RegisterRole wait_record("wait-record", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole wait_record("wait-record", [](const std::vector<std::string>& a) {
     engine::Workspace ws;
     SeatPerson person;
     person.keys = {data::Key::esc};
@@ -72,7 +74,7 @@ support::RegisterRole wait_record("wait-record", [](const std::vector<std::strin
     if (access.opn_basa("ESTMTYP") != "ESTMTYP") return 10;
     engine::Table* t = ws.table("estmtyp");
     if (!t->go_to(std::stoul(a[1]))) return 11;
-    support::raise_flag(a[0] + "/waiting");
+    testsupport::raise_flag(a[0] + "/waiting");
     try {
         if (!access.rec_lock(0, "estmtyp")) return 12;
     } catch (const ProgramEnded&) {
@@ -84,19 +86,19 @@ support::RegisterRole wait_record("wait-record", [](const std::vector<std::strin
 });
 
 // hold-open DIR NAME: has ESTMTYP open shared until DIR/release-NAME exists.
-support::RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
     engine::Workspace ws;
     SeatPerson person;
     data::TableAccess access(ws, person, a[0]);
     if (access.opn_basa("ESTMTYP") != "ESTMTYP") return 10;
-    support::raise_flag(a[0] + "/open-" + a[1]);
-    if (!support::wait_for_flag(a[0] + "/release-" + a[1])) return 12;
+    testsupport::raise_flag(a[0] + "/open-" + a[1]);
+    if (!testsupport::wait_for_flag(a[0] + "/release-" + a[1])) return 12;
     ws.close_all();
     return 0;
 });
 
 // draw DIR COUNTER N OUT: draws N codes, one call each, and writes them to OUT in hex.
-support::RegisterRole draw("draw", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole draw("draw", [](const std::vector<std::string>& a) {
     engine::Workspace ws;
     SeatPerson person;
     data::TableAccess access(ws, person, a[0]);
@@ -116,7 +118,7 @@ std::string line_code(int seat, int i) {
 std::string seat_vessel(int seat) { return "SEAT " + std::string(1, static_cast<char>('A' + seat)); }
 
 // append DIR SEAT N: appends N running-cost lines through add_rec and rec_lock.
-support::RegisterRole append("append", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole append("append", [](const std::vector<std::string>& a) {
     engine::Workspace ws;
     SeatPerson person;
     data::TableAccess access(ws, person, a[0]);
@@ -138,13 +140,13 @@ support::RegisterRole append("append", [](const std::vector<std::string>& a) {
 // --- The tests
 
 struct Seats : ::testing::Test {
-    support::ScratchDir dir;
+    testsupport::TempDir dir;
     engine::Workspace ws;
     FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.path()};
+    data::TableAccess access{ws, ui, dir.str()};
 
     void SetUp() override {
-        support::lay_out_data_directory(dir.path());
+        support::lay_out_data_directory(dir.str());
         ui.sleep_share = 0.01;
         ASSERT_EQ(access.opn_basa("ESTMTYP"), "ESTMTYP");
         ASSERT_TRUE(access.add_rec(0, "estmtyp"));
@@ -170,8 +172,8 @@ struct Seats : ::testing::Test {
 };
 
 TEST_F(Seats, AWaitingSeatShowsTheRecordNoticeAndWritesOnceTheOtherReleases) {
-    support::Seat holder("hold-record", {dir.path(), "1"});
-    ASSERT_TRUE(support::wait_for_flag(dir.file("held")));
+    testsupport::Seat holder("hold-record", {dir.str(), "1"});
+    ASSERT_TRUE(testsupport::wait_for_flag(dir.file("held")));
 
     ASSERT_EQ(access.opn_basa("ESTMTYP"), "ESTMTYP");
     ASSERT_TRUE(ws.table("estmtyp")->go_to(1));
@@ -179,7 +181,7 @@ TEST_F(Seats, AWaitingSeatShowsTheRecordNoticeAndWritesOnceTheOtherReleases) {
     ui.keys = {data::Key::none, data::Key::esc};
     ui.answers = {data::Answer::no};
     ui.on_wait = [&](int n) {
-        if (n == 4) support::raise_flag(dir.file("release"));
+        if (n == 4) testsupport::raise_flag(dir.file("release"));
     };
     ASSERT_TRUE(access.rec_lock(0, "estmtyp"));
     ASSERT_TRUE(ws.table("estmtyp")->replace("name", engine::Value("SECOND")));
@@ -202,7 +204,7 @@ TEST_F(Seats, EscAndYesEndTheWaitingSeatWithoutWriting) {
     ASSERT_TRUE(ws.table("estmtyp")->go_to(1));
     ASSERT_TRUE(access.rec_lock(0, "estmtyp"));
 
-    support::Seat waiter("wait-record", {dir.path(), "1", "FROM WAITER"});
+    testsupport::Seat waiter("wait-record", {dir.str(), "1", "FROM WAITER"});
     EXPECT_EQ(waiter.wait(), kEnded);
     ASSERT_TRUE(ws.table("estmtyp")->unlock());
     ws.close_all();
@@ -210,8 +212,8 @@ TEST_F(Seats, EscAndYesEndTheWaitingSeatWithoutWriting) {
 }
 
 TEST_F(Seats, AKilledLockHolderReleasesTheWaiter) {
-    support::Seat holder("hold-record", {dir.path(), "1"});
-    ASSERT_TRUE(support::wait_for_flag(dir.file("held")));
+    testsupport::Seat holder("hold-record", {dir.str(), "1"});
+    ASSERT_TRUE(testsupport::wait_for_flag(dir.file("held")));
     ASSERT_EQ(access.opn_basa("ESTMTYP"), "ESTMTYP");
     ASSERT_TRUE(ws.table("estmtyp")->go_to(1));
     ui.on_wait = [&](int n) {
@@ -225,10 +227,10 @@ TEST_F(Seats, AKilledLockHolderReleasesTheWaiter) {
 
 TEST_F(Seats, EightSeatsDrawingFromOneNewCounterGetDistinctCodes) {
     constexpr int kSeats = 8, kEach = 200;
-    std::vector<std::unique_ptr<support::Seat>> seats;
+    std::vector<std::unique_ptr<testsupport::Seat>> seats;
     for (int s = 0; s < kSeats; ++s)
-        seats.push_back(std::make_unique<support::Seat>(
-            "draw", std::vector<std::string>{dir.path(), "ESVC", std::to_string(kEach), dir.file("codes" + std::to_string(s))}));
+        seats.push_back(std::make_unique<testsupport::Seat>(
+            "draw", std::vector<std::string>{dir.str(), "ESVC", std::to_string(kEach), dir.file("codes" + std::to_string(s))}));
     std::set<std::string> codes;
     for (int s = 0; s < kSeats; ++s) {
         EXPECT_EQ(seats[s]->wait(), 0) << "seat " << s;
@@ -253,10 +255,10 @@ TEST_F(Seats, EightSeatsDrawingFromOneNewCounterGetDistinctCodes) {
 
 TEST_F(Seats, FourSeatsAppendingToOneIndexedTableLoseNothing) {
     constexpr int kSeats = 4, kEach = 500;
-    std::vector<std::unique_ptr<support::Seat>> seats;
+    std::vector<std::unique_ptr<testsupport::Seat>> seats;
     for (int s = 0; s < kSeats; ++s)
-        seats.push_back(std::make_unique<support::Seat>(
-            "append", std::vector<std::string>{dir.path(), std::to_string(s), std::to_string(kEach)}));
+        seats.push_back(std::make_unique<testsupport::Seat>(
+            "append", std::vector<std::string>{dir.str(), std::to_string(s), std::to_string(kEach)}));
     for (int s = 0; s < kSeats; ++s) EXPECT_EQ(seats[s]->wait(), 0) << "seat " << s;
 
     ASSERT_EQ(access.opn_basa("ESTVCOST"), "ESTVCOST");
@@ -279,22 +281,22 @@ TEST_F(Seats, FourSeatsAppendingToOneIndexedTableLoseNothing) {
 }
 
 TEST_F(Seats, AnExclusiveOpenWaitsUntilTheLastSharedSeatCloses) {
-    support::Seat first("hold-open", {dir.path(), "first"});
-    support::Seat second("hold-open", {dir.path(), "second"});
-    ASSERT_TRUE(support::wait_for_flag(dir.file("open-first")));
-    ASSERT_TRUE(support::wait_for_flag(dir.file("open-second")));
+    testsupport::Seat first("hold-open", {dir.str(), "first"});
+    testsupport::Seat second("hold-open", {dir.str(), "second"});
+    ASSERT_TRUE(testsupport::wait_for_flag(dir.file("open-first")));
+    ASSERT_TRUE(testsupport::wait_for_flag(dir.file("open-second")));
 
     bool second_released = false;
     int first_gone_at = 0;
     ui.on_wait = [&](int n) {
         if (n == 1) {
-            support::raise_flag(dir.file("release-first"));
+            testsupport::raise_flag(dir.file("release-first"));
             EXPECT_EQ(first.wait(), 0);
             first_gone_at = n;
         }
         if (n == 4) {
             second_released = true;
-            support::raise_flag(dir.file("release-second"));
+            testsupport::raise_flag(dir.file("release-second"));
         }
     };
     ASSERT_EQ(access.opn_basa("ESTMTYP", "", true), "ESTMTYP");

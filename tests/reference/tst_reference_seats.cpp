@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "../data/support.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 #include "reference/browser_fixture.h"
 
 using reference::Browser;
@@ -19,7 +21,7 @@ using testing_support::Seat;
 
 namespace {
 
-support::RegisterRole editor("editor", [](const std::vector<std::string>& a) {
+testsupport::RegisterRole editor("editor", [](const std::vector<std::string>& a) {
     Installation inst(Installation::Existing{a.at(0)});
     Seat seat(inst);
     Browser b(seat.access, "V_NPORTS", testing_support::browser_settings());
@@ -51,7 +53,7 @@ TEST(Seats, ABrowserSeesAnotherSeatsEditsAndLosesNone) {
     b.record().set("name_port", std::string("OSLO HAVN"));
     b.check_save();
 
-    support::Seat other("editor", {inst.root.string()});
+    testsupport::Seat other("editor", {inst.root.string()});
     ASSERT_EQ(other.wait(), 0);
     EXPECT_EQ(names(b), before);  // nothing is read until the grid reads again
 
