@@ -540,6 +540,9 @@ void write_result_lines(const VoyageResult& r, print_bas& pb) {
         if (fuel_shows(f.name, f.total, f.cost))
             line(to_lower(stored_fuel(f.name)) + " cons " + fmt_trim(f.total, 3) + "mt at " + fmt_trim(f.price, 2) + base,
                  f.cost, false);
+    const Emissions& e = r.emissions;
+    if (e.counted && e.cost != 0)
+        line("EU ETS " + fmt_trim(e.allowances, 3) + "t at " + fmt_trim(e.price, 2) + "EUR", e.cost, false);
     // The last result line carries the column headings of the totals line.
     (void)pb.set("id", "RES_DET2");  // a failure stays in pb.error(), read at the end
     pb.new_plist("", "", std::string(), std::string(), {}, {}, std::string("Net Revenue"), std::string("Voy Dur"),
@@ -558,6 +561,31 @@ void write_result_lines(const VoyageResult& r, print_bas& pb) {
     pb.new_plist(fmt(r.running_cost, 12, 2), "", std::string("RUNNING COST"));
     pb.new_pnam("RES_TCH", 90);
     pb.new_plist(fmt(t.daily_net, 12, 2), "", std::string("VOYAGE PROFIT"));
+
+    // The emissions section: only for a voyage whose fuels have emission factors.
+    if (e.co2e != 0) {
+        pb.new_pnam("RES_ZAG", 90);
+        pb.new_plist("", "", std::string("EMISSIONS AND EU ETS ALLOWANCES, t"));
+        const std::pair<const char*, double> tonnes[] = {
+            {"FUEL", e.fuel},
+            {"CO2", e.co2},
+            {"CO2 EQUIV", e.co2e},
+            {"FUEL IN SCOPE", e.fuel_in_scope},
+            {"CO2 EQUIV IN SCOPE", e.co2e_in_scope},
+            {"ALLOWANCES", e.allowances},
+        };
+        for (const auto& [label, amount] : tonnes) {
+            pb.new_pnam("RES_TCH", 90);
+            pb.new_plist(fmt(amount, 12, 3), "", std::string(label));
+        }
+        if (e.price != 0) {
+            pb.new_pnam("RES_TCH", 90);
+            pb.new_plist(fmt(e.price, 12, 2), "", std::string("PRICE, EUR/t"));
+            pb.new_pnam("RES_TCH", 90);
+            pb.new_plist(fmt(e.cost, 12, 2), "",
+                         "COST, " + base + (e.counted ? "" : " (NOT IN THE VOYAGE COSTS)"));
+        }
+    }
 }
 
 engine::Status write_printout(const VoyageResult& r, print_bas& pb) {

@@ -579,6 +579,11 @@ TEST(SeedDemo, ListedComputedAndPrinted) {
               std::string::npos)
         << print.out;
     EXPECT_NE(print.out.find("90\tRES_DET\t\t\t\t  1347500.00\t\t\t\t\t\t\t\t\tFREIGHT\n"), std::string::npos);
+    // The allowances' cost among the voyage costs, and the emissions in a section of their own.
+    EXPECT_NE(print.out.find("\t    95001.18\t\tNet Revenue\tVoy Dur\tT/CH Equiv\t\t\t\t\t\tEU ETS 1078.487t at 75.00EUR\n"),
+              std::string::npos);
+    EXPECT_NE(print.out.find("90\tRES_ZAG\tEMISSIONS AND EU ETS ALLOWANCES, t\t"), std::string::npos);
+    EXPECT_NE(print.out.find("90\tRES_TCH\tALLOWANCES\t\t\t\t\t\t\t\t\t\t\t\t    1078.487\n"), std::string::npos);
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 
     // Every leg's distance is in the seeded distance table: the route recalculates
