@@ -1,39 +1,14 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <thread>
 
 #include "data/layouts.h"
-
-extern char** environ;
 
 namespace storage_test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir(const std::string& tag) {
-    std::random_device rd;
-    path = (fs::temp_directory_path() / ("kovran-storage-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(rd())))
-               .string();
-    fs::create_directories(path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
-std::string TempDir::file(const std::string& name) const { return (fs::path(path) / name).string(); }
 
 void make_data_dir(const std::string& dir) {
     for (const auto& t : data::data_directory_tables()) {
@@ -147,66 +122,6 @@ std::map<std::string, std::string> stored_headers(const std::string& dir) {
     return out;
 }
 
-// --- Seats as processes
-
-namespace {
-
-std::map<std::string, Role>& roles() {
-    static std::map<std::string, Role> r;
-    return r;
-}
-
-}  // namespace
-
-RegisterRole::RegisterRole(const std::string& name, Role role) { roles()[name] = std::move(role); }
-
-int start_seat(const std::string& role, const std::vector<std::string>& args) {
-    std::vector<std::string> argv_s = {"/proc/self/exe", "--seat", role};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int wait_seat(int pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int wait_seat_for(int pid, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        int status = 0;
-        const pid_t got = waitpid(pid, &status, WNOHANG);
-        if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (got < 0) return -1;
-        if (std::chrono::steady_clock::now() > until) {
-            kill_seat(pid);
-            (void)wait_seat(pid);
-            return -2;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-void kill_seat(int pid) { ::kill(pid, SIGKILL); }
-
-void raise_flag(const std::string& path) { std::ofstream(path) << "1"; }
-
-bool wait_for_flag(const std::string& path, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 // hold-open DIR FILE: keeps DIR/FILE open, shared, from DIR/holding until DIR/release.
 RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
     auto t = engine::Table::open(a[0] + "/" + a[1]);
@@ -217,19 +132,3 @@ RegisterRole hold_open("hold-open", [](const std::vector<std::string>& a) {
 });
 
 }  // namespace storage_test
-
-int main(int argc, char** argv) {
-    if (argc >= 3 && std::string(argv[1]) == "--seat") {
-        auto it = storage_test::roles().find(argv[2]);
-        if (it == storage_test::roles().end()) return 100;
-        std::vector<std::string> args(argv + 3, argv + argc);
-        try {
-            return it->second(args);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "seat %s: %s\n", argv[2], e.what());
-            return 101;
-        }
-    }
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -17,16 +17,12 @@
 #include "estimate/catalogue_source.h"
 #include "estimate/current_estimate.h"
 #include "estimate/estimate_store.h"
+#include "support/seats.h"
+#include "support/temp_dir.h"
 
 namespace storage_test {
 
-// A fresh directory under the system's temporary directory, removed with the object.
-struct TempDir {
-    explicit TempDir(const std::string& tag);
-    ~TempDir();
-    std::string path;
-    std::string file(const std::string& name) const;
-};
+using testsupport::TempDir;
 
 // Lays out a data directory with every table in today's layout (tags built), the
 // estimate tables carrying the Windows-1251 code-page mark as data copied from an older
@@ -84,23 +80,15 @@ std::unique_ptr<engine::Table> open_shared(const std::string& path);
 std::string rtrim(std::string s);
 std::string padded(std::string s, size_t n);
 
-// --- Other seats: this binary run again with "--seat ROLE ARGS...".
-using Role = std::function<int(const std::vector<std::string>&)>;
-struct RegisterRole {
-    RegisterRole(const std::string& name, Role role);
-};
-// Every binary plays "hold-open DIR FILE": it keeps DIR/FILE open, shared, from raising
-// DIR/holding until DIR/release exists.
-// Starts this binary as a seat playing `role`; returns its process id.
-int start_seat(const std::string& role, const std::vector<std::string>& args);
-// Waits for a seat to end; its exit code (-1 when it was killed).
-int wait_seat(int pid);
-// The same, for at most `seconds`: a seat still running then is killed and -2 returned
-// (a seat that waits for ever on another is a fault the test reports, not a hang).
-int wait_seat_for(int pid, double seconds);
-void kill_seat(int pid);
-// Flag files through which seats tell each other what they have reached.
-void raise_flag(const std::string& path);
-bool wait_for_flag(const std::string& path, double seconds = 60);
+// Other seats: this binary run again with "--seat ROLE ARGS...". Every binary plays
+// "hold-open DIR FILE": it keeps DIR/FILE open, shared, from raising DIR/holding until
+// DIR/release exists.
+using testsupport::kill_seat;
+using testsupport::raise_flag;
+using testsupport::RegisterRole;
+using testsupport::start_seat;
+using testsupport::wait_for_flag;
+using testsupport::wait_seat;
+using testsupport::wait_seat_for;
 
 }  // namespace storage_test

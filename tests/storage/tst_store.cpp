@@ -41,7 +41,7 @@ std::vector<Point> route(const std::string& tag, int n) {
 class Store : public ::testing::Test {
 protected:
     TempDir dir{"store"};
-    void SetUp() override { make_data_dir(dir.path); }
+    void SetUp() override { make_data_dir(dir.str()); }
     void TearDown() override {
         // What the person was shown explains most failures.
         if (HasFailure() && seat)
@@ -49,7 +49,7 @@ protected:
     }
     std::unique_ptr<Seat> seat = nullptr;
     Seat& s() {
-        if (!seat) seat = std::make_unique<Seat>(dir.path, dir.file("tmp"));
+        if (!seat) seat = std::make_unique<Seat>(dir.str(), dir.file("tmp"));
         return *seat;
     }
     // Saves the current estimate as a new one under `name`; its code.
@@ -58,8 +58,8 @@ protected:
         EXPECT_TRUE(s().store.save_voy("SAVE_AS"));
         return s().est.mkod_est;
     }
-    std::vector<Line> points(const std::string& code) { return stored_lines(dir.path, "estpww.dbf", code); }
-    std::vector<Line> cargoes(const std::string& code) { return stored_lines(dir.path, "estcww.dbf", code); }
+    std::vector<Line> points(const std::string& code) { return stored_lines(dir.str(), "estpww.dbf", code); }
+    std::vector<Line> cargoes(const std::string& code) { return stored_lines(dir.str(), "estcww.dbf", code); }
 };
 
 TEST_F(Store, SaveAsUnderANewNameDrawsACodeAsksNothingAndStoresEverything) {
@@ -80,7 +80,7 @@ TEST_F(Store, SaveAsUnderANewNameDrawsACodeAsksNothingAndStoresEverything) {
     EXPECT_EQ(s().est.mkod_est, kFirstCode);
     EXPECT_EQ(s().est.mname_est, "ANNA MARIA <coal> ROTTERDAM-SANTOS");
     EXPECT_EQ(caption, "Kovran  <<ANNA MARIA <coal> ROTTERDAM-SANTOS>>");
-    EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{kFirstCode, "ANNA MARIA <coal> ROTTERDAM-SANTOS"}}));
+    EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{kFirstCode, "ANNA MARIA <coal> ROTTERDAM-SANTOS"}}));
 
     auto h = open_shared(dir.file("estvww.dbf"));
     ASSERT_TRUE(h->go_top().is_ok());
@@ -116,7 +116,7 @@ TEST_F(Store, SaveAsOverAnEstimatePickedInTheListRewritesItInPlaceAfterYes) {
     EXPECT_EQ(q->title, "Brinmoor");
     EXPECT_EQ(q->buttons, data::Buttons::yes_no);
     EXPECT_EQ(q->icon, data::Icon::question);
-    EXPECT_EQ(stored_headers(dir.path).size(), 1u);
+    EXPECT_EQ(stored_headers(dir.str()).size(), 1u);
     const auto after = points(code);
     EXPECT_EQ(names_of(after), (std::vector<std::string>{"NEW PORT 1#1", "NEW PORT 2#2", "NEW PORT 3#3"}));
     for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].recno, before[i].recno) << "rewritten in place";
@@ -165,25 +165,25 @@ TEST_F(Store, ATypedFullNameFindsTheStoredEstimateOfThatName) {
     s().picker.answers = {"    BETA"};
     ASSERT_TRUE(s().store.save_voy("SAVE_AS"));
     EXPECT_EQ(s().ui.count(Kind::message), questions);
-    EXPECT_EQ(stored_headers(dir.path).size(), 3u);
+    EXPECT_EQ(stored_headers(dir.str()).size(), 3u);
 }
 
 TEST_F(Store, StoredPointsAreReusedInKeyOrderSurplusDeletedOrAppended) {
     for (int again : {3, 7, 5, 1}) {
         SCOPED_TRACE("five points saved again with " + std::to_string(again));
         TempDir fresh{"reuse"};
-        make_data_dir(fresh.path);
-        Seat one(fresh.path, fresh.file("tmp"));
+        make_data_dir(fresh.str());
+        Seat one(fresh.str(), fresh.file("tmp"));
         fill(one.est, "V", route("FIVE", 5), {{"Coal", 1}, {"Ore", 2}});
         one.picker.answers = {"    FIVE"};
         ASSERT_TRUE(one.store.save_voy("SAVE_AS"));
         const std::string code = one.est.mkod_est;
-        const auto before = stored_lines(fresh.path, "estpww.dbf", code);
+        const auto before = stored_lines(fresh.str(), "estpww.dbf", code);
 
         fill(one.est, "V", route("AGAIN", again), {{"Coal", 1}});
         ASSERT_TRUE(one.store.save_voy("SAVE"));
 
-        const auto after = stored_lines(fresh.path, "estpww.dbf", code);
+        const auto after = stored_lines(fresh.str(), "estpww.dbf", code);
         ASSERT_EQ(after.size(), size_t(again));
         for (int i = 0; i < again; ++i) {
             EXPECT_EQ(after[i].num_point, i + 1);
@@ -196,7 +196,7 @@ TEST_F(Store, StoredPointsAreReusedInKeyOrderSurplusDeletedOrAppended) {
         auto file = open_shared(fresh.file("estpww.dbf"));
         EXPECT_EQ(file->record_count(), uint32_t(std::max(5, again))) << "surplus deleted, not packed";
         EXPECT_EQ(*file->count(), uint32_t(again));
-        EXPECT_EQ(names_of(stored_lines(fresh.path, "estcww.dbf", code)), (std::vector<std::string>{"Coal#1"}));
+        EXPECT_EQ(names_of(stored_lines(fresh.str(), "estcww.dbf", code)), (std::vector<std::string>{"Coal#1"}));
     }
 }
 
@@ -206,25 +206,25 @@ TEST_F(Store, SaveOfAnEstimateNeverStoredAsksForANameAndTouchesNothingWhenCancel
     EXPECT_FALSE(s().store.save_voy("SAVE"));
     ASSERT_EQ(s().picker.requests.size(), 1u);
     EXPECT_EQ(s().picker.requests[0].mode, estimate::EstimatesPicker::Mode::save);
-    EXPECT_TRUE(stored_headers(dir.path).empty());
+    EXPECT_TRUE(stored_headers(dir.str()).empty());
     EXPECT_EQ(open_shared(dir.file("estpww.dbf"))->record_count(), 0u);
 
     s().picker.answers = {"    NOW NAMED"};
     ASSERT_TRUE(s().store.save_voy("SAVE"));
-    EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{kFirstCode, "NOW NAMED"}}));
+    EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{kFirstCode, "NOW NAMED"}}));
 }
 
 TEST_F(Store, SaveOfAnEstimateDeletedMeanwhileStoresItAgainUnderItsCode) {
     fill(s().est, "V", route("X", 3), {{"Coal", 1}});
     const std::string code = save_new("GONE");
     {
-        Seat other(dir.path, dir.file("tmp2"));
+        Seat other(dir.str(), dir.file("tmp2"));
         other.picker.answers = {code + "GONE"};
         other.ui.answers = {data::Answer::yes, data::Answer::ok};
         ASSERT_TRUE(other.store.del_voy());
     }
     ASSERT_TRUE(s().store.save_voy("SAVE"));
-    EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{code, "GONE"}}));
+    EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{code, "GONE"}}));
     EXPECT_EQ(points(code).size(), 3u);
 }
 
@@ -248,7 +248,7 @@ TEST_F(Store, AHeaderValueThatDoesNotFitIsReportedAndNothingIsStored) {
             << m->text;
         EXPECT_NE(m->text.find("z_sl1"), std::string::npos) << m->text;
         EXPECT_EQ(m->icon, data::Icon::stop);
-        EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{code, "KEPT"}}));
+        EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{code, "KEPT"}}));
         EXPECT_EQ(names_of(points(code)), (std::vector<std::string>{"KEPT PORT 1#1", "KEPT PORT 2#2"}));
         EXPECT_EQ(file_bytes(dir.file("estpww.dbf")), lines);
         EXPECT_EQ(s().est.mkod_est, code);
@@ -360,7 +360,7 @@ TEST_F(Store, DeleteOfTheOpenEstimateRemovesItFromTheTablesAndLeavesTheWindowsAl
     ASSERT_NE(s().ui.last_message(), nullptr);
     EXPECT_EQ(s().ui.last_message()->text, "Delete Voyage A VERY LONG NAME THA... ?");
     EXPECT_EQ(s().ui.last_message()->title, "Kovran");
-    EXPECT_EQ(stored_headers(dir.path).size(), 2u);
+    EXPECT_EQ(stored_headers(dir.str()).size(), 2u);
 
     s().picker.answers = {doomed + "A VERY LONG NAME THAT GOES <on and on>"};
     s().ui.answers = {data::Answer::yes, data::Answer::ok};
@@ -372,7 +372,7 @@ TEST_F(Store, DeleteOfTheOpenEstimateRemovesItFromTheTablesAndLeavesTheWindowsAl
     EXPECT_EQ(notice->title, "Brinmoor");
     EXPECT_EQ(notice->icon, data::Icon::information);
 
-    EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{keep, "KEEP THIS ONE"}}));
+    EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{keep, "KEEP THIS ONE"}}));
     EXPECT_TRUE(points(doomed).empty());
     EXPECT_TRUE(cargoes(doomed).empty());
     EXPECT_EQ(names_of(points(keep)), (std::vector<std::string>{"KEEP PORT 1#1", "KEEP PORT 2#2"}));
@@ -395,7 +395,7 @@ TEST_F(Store, DeleteCancelledOrOfATypedNameDoesNothing) {
         EXPECT_FALSE(s().store.del_voy());
     }
     EXPECT_EQ(s().ui.count(Kind::message), 0);
-    EXPECT_EQ(stored_headers(dir.path).size(), 1u);
+    EXPECT_EQ(stored_headers(dir.str()).size(), 1u);
 }
 
 }  // namespace

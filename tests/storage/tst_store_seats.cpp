@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,13 +155,13 @@ std::vector<std::string> names_and_qty(const std::vector<Line>& lines) {
 // route points and cargoes numbered from 1, nothing doubled or left over.
 void expect_one_whole_save(const TempDir& dir, const std::string& code, int round, bool or_none = false) {
     SCOPED_TRACE("round " + std::to_string(round));
-    if (or_none && stored_headers(dir.path).empty()) {
+    if (or_none && stored_headers(dir.str()).empty()) {
         // Deleted last: nothing of it is left in any table.
-        EXPECT_TRUE(stored_lines(dir.path, "estpww.dbf", code).empty());
-        EXPECT_TRUE(stored_lines(dir.path, "estcww.dbf", code).empty());
+        EXPECT_TRUE(stored_lines(dir.str(), "estpww.dbf", code).empty());
+        EXPECT_TRUE(stored_lines(dir.str(), "estcww.dbf", code).empty());
         return;
     }
-    EXPECT_EQ(stored_headers(dir.path), (std::map<std::string, std::string>{{code, "SHARED"}}));
+    EXPECT_EQ(stored_headers(dir.str()), (std::map<std::string, std::string>{{code, "SHARED"}}));
     auto header = open_shared(dir.file("estvww.dbf"));
     ASSERT_EQ(*header->count(), 1u) << "one header for the code";
     ASSERT_TRUE(header->go_top().is_ok());
@@ -170,7 +171,7 @@ void expect_one_whole_save(const TempDir& dir, const std::string& code, int roun
     for (const auto& [file, count] : {std::pair{std::string("estpww.dbf"), points_for(tag, round)},
                                       std::pair{std::string("estcww.dbf"), cargoes_for(tag, round)}}) {
         SCOPED_TRACE(file);
-        const auto lines = stored_lines(dir.path, file, code);
+        const auto lines = stored_lines(dir.str(), file, code);
         std::vector<std::string> got, want;
         for (const auto& l : lines) got.push_back(std::to_string(l.num_point) + " " + l.name);
         for (int i = 1; i <= count; ++i) want.push_back(std::to_string(i) + " " + mark + "-" + std::to_string(i));
@@ -181,10 +182,10 @@ void expect_one_whole_save(const TempDir& dir, const std::string& code, int roun
 
 TEST(StoreSeats, TwoSeatsSavingTheSameEstimateEndWithOneWholeSave) {
     TempDir dir("seats");
-    make_data_dir(dir.path);
+    make_data_dir(dir.str());
     std::string code;
     {
-        Seat first(dir.path, dir.file("tmp0"));
+        Seat first(dir.str(), dir.file("tmp0"));
         fill(first.est, "FIRST", {{"P1", "L", 1}, {"P2", "D", 2}, {"P3", "D", 3}, {"P4", "D", 4}}, {{"C1", 1}});
         first.picker.answers = {"    SHARED"};
         ASSERT_TRUE(first.store.save_voy("SAVE_AS"));
@@ -192,8 +193,8 @@ TEST(StoreSeats, TwoSeatsSavingTheSameEstimateEndWithOneWholeSave) {
     }
     // Each round both seats are let go at the same moment.
     const int rounds = 30;
-    const int a = start_seat("save-rounds", {dir.path, dir.file("tmpA"), hex(code), "A", std::to_string(rounds)});
-    const int b = start_seat("save-rounds", {dir.path, dir.file("tmpB"), hex(code), "B", std::to_string(rounds)});
+    const int a = start_seat("save-rounds", {dir.str(), dir.file("tmpA"), hex(code), "A", std::to_string(rounds)});
+    const int b = start_seat("save-rounds", {dir.str(), dir.file("tmpB"), hex(code), "B", std::to_string(rounds)});
     for (int round = 1; round <= rounds && !HasFatalFailure(); ++round) {
         const std::string r = std::to_string(round);
         ASSERT_TRUE(wait_for_flag(dir.file("ready-A-" + r)) && wait_for_flag(dir.file("ready-B-" + r)));
@@ -207,10 +208,10 @@ TEST(StoreSeats, TwoSeatsSavingTheSameEstimateEndWithOneWholeSave) {
 
 TEST(StoreSeats, SavingDeletingAndOpeningOneEstimateAtOnceNeitherHangsNorMixes) {
     TempDir dir("churn");
-    make_data_dir(dir.path);
+    make_data_dir(dir.str());
     std::string code;
     {
-        Seat first(dir.path, dir.file("tmp0"));
+        Seat first(dir.str(), dir.file("tmp0"));
         fill(first.est, "FIRST", {{"P1", "L", 1}, {"P2", "D", 2}}, {{"C1", 1}});
         first.picker.answers = {"    SHARED"};
         ASSERT_TRUE(first.store.save_voy("SAVE_AS"));
@@ -230,7 +231,7 @@ TEST(StoreSeats, SavingDeletingAndOpeningOneEstimateAtOnceNeitherHangsNorMixes) 
         }
     } reap{seats};
     for (auto& seat : seats)
-        seat.pid = start_seat("churn", {dir.path, dir.file("tmp" + seat.tag), hex(code), seat.tag,
+        seat.pid = start_seat("churn", {dir.str(), dir.file("tmp" + seat.tag), hex(code), seat.tag,
                                         seat.action, std::to_string(rounds)});
     for (int round = 1; round <= rounds && !HasFailure(); ++round) {
         const std::string r = std::to_string(round);
@@ -339,7 +340,7 @@ TEST(StoreSeats, ASeatKilledInTheMiddleOfASaveLeavesAReadableEstimate) {
                 "save-dying", {work, dir.file("tmpD"), hex(code), std::to_string(n),
                                std::to_string(shape.points), std::to_string(shape.cargoes)});
             const int exit = wait_seat_for(seat, 30);
-            ASSERT_TRUE(exit == 0 || exit == -1) << "the seat ended with " << exit;
+            ASSERT_TRUE(exit == 0 || exit == 128 + SIGKILL) << "the seat ended with " << exit;
             through = exit == 0;
 
             // Another seat opens what is left: one header, lines numbered 1, 2, ...,
@@ -396,13 +397,13 @@ TEST(StoreSeats, ASeatKilledInTheMiddleOfASaveLeavesAReadableEstimate) {
 // The reader then meets point 2 once more and must pass over it: 1, 2, 3, each once.
 TEST(StoreSeats, OpenReadsEachPointNumberOnceWhileAnotherSeatSavesTwice) {
     TempDir dir("reread");
-    make_data_dir(dir.path);
-    Seat writer(dir.path, dir.file("tmpW"));
+    make_data_dir(dir.str());
+    Seat writer(dir.str(), dir.file("tmpW"));
     fill(writer.est, "FIRST", {{"P1", "L", 1}, {"P2", "D", 2}, {"P3", "D", 3}}, {{"C1", 1}});
     writer.picker.answers = {"    SHARED"};
     ASSERT_TRUE(writer.store.save_voy("SAVE_AS"));
     const std::string code = writer.est.mkod_est;
-    const auto stored = stored_lines(dir.path, "estpww.dbf", code);
+    const auto stored = stored_lines(dir.str(), "estpww.dbf", code);
     ASSERT_EQ(stored.size(), 3u);
 
     // Where point 2's record begins in the file: header length and record length from
@@ -427,8 +428,8 @@ TEST(StoreSeats, OpenReadsEachPointNumberOnceWhileAnotherSeatSavesTwice) {
         fill(writer.est, "THREE", {{"T1", "L", 1}, {"T2", "D", 2}, {"T3", "D", 3}}, {{"C1", 1}});
         EXPECT_TRUE(writer.store.save_voy("SAVE"));
     };
-    Seat reader(dir.path, dir.file("tmpR"));
-    DirectSource source(dir.path, fs);
+    Seat reader(dir.str(), dir.file("tmpR"));
+    DirectSource source(dir.str(), fs);
     estimate::EstimateStore store(reader.est, source, reader.picker, {});
     reader.picker.answers = {code + "SHARED"};
     ASSERT_TRUE(store.open_voy());
@@ -465,12 +466,12 @@ protected:
 
     // Laid out before the seat starts on it.
     struct LaidOut : TempDir {
-        LaidOut() : TempDir("failures") { make_data_dir(path); }
+        LaidOut() : TempDir("failures") { make_data_dir(str()); }
     } dir;
-    Seat seat{dir.path, dir.file("tmp")};
+    Seat seat{dir.str(), dir.file("tmp")};
     std::string kept;
     enginetest::FaultFs fs;
-    DirectSource source{dir.path, fs};
+    DirectSource source{dir.str(), fs};
     const std::string new_code = std::string("\x0F\x0F\x0F\x30", 4);
     estimate::EstimateStore store{seat.est, source, seat.picker, [this](const std::string&) { return new_code; }};
 };
@@ -533,7 +534,7 @@ TEST_F(StoreFailures, ASaveThatCannotTakeTheHeadersLockMakesNoHeader) {
 // A route point that cannot be read: the open says so and the estimate on the screen stays
 // as it was, rather than opening a route that stops short.
 TEST_F(StoreFailures, AnOpenThatCannotReadAPointLeavesTheCurrentEstimateAlone) {
-    const auto stored = stored_lines(dir.path, "estpww.dbf", kept);
+    const auto stored = stored_lines(dir.str(), "estpww.dbf", kept);
     ASSERT_EQ(stored.size(), 3u);
     std::string head(12, '\0');
     std::ifstream(dir.file("estpww.dbf"), std::ios::binary).read(head.data(), 12);
@@ -560,8 +561,8 @@ TEST_F(StoreFailures, AnOpenThatCannotReadAPointLeavesTheCurrentEstimateAlone) {
 
 TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
     TempDir dir("delete");
-    make_data_dir(dir.path);
-    Seat seat(dir.path, dir.file("tmp"));
+    make_data_dir(dir.str());
+    Seat seat(dir.str(), dir.file("tmp"));
     pace(seat);
     fill(seat.est, "KEEP", {{"K1", "L", 1}, {"K2", "D", 2}}, {{"C", 1}});
     seat.picker.answers = {"    KEEP"};
@@ -572,7 +573,7 @@ TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
     ASSERT_TRUE(seat.store.save_voy("SAVE_AS"));
     const std::string doomed = seat.est.mkod_est;
 
-    const int holder = start_seat("hold-open", {dir.path, "estpww.dbf"});
+    const int holder = start_seat("hold-open", {dir.str(), "estpww.dbf"});
     ASSERT_TRUE(wait_for_flag(dir.file("holding")));
 
     const std::string points = dir.file("estpww.dbf");
@@ -583,11 +584,11 @@ TEST(StoreSeats, DeleteWhileAnotherSeatHasATableOpenHidesAtOnceAndPacksLater) {
         // The seat waits for the route points table; the deleted records are gone from
         // every read already, though still in the file.
         EXPECT_EQ(seat.ui.notice(), "Waiting File " + points + " ... To Cancel Press <ESC> ...");
-        EXPECT_TRUE(stored_lines(dir.path, "estpww.dbf", doomed).empty());
-        EXPECT_EQ(stored_lines(dir.path, "estpww.dbf", keep).size(), 2u);
+        EXPECT_TRUE(stored_lines(dir.str(), "estpww.dbf", doomed).empty());
+        EXPECT_EQ(stored_lines(dir.str(), "estpww.dbf", keep).size(), 2u);
         EXPECT_EQ(open_shared(points)->record_count(), 5u);
-        EXPECT_TRUE(stored_lines(dir.path, "estcww.dbf", doomed).empty());
-        EXPECT_EQ(stored_headers(dir.path).size(), 1u);
+        EXPECT_TRUE(stored_lines(dir.str(), "estcww.dbf", doomed).empty());
+        EXPECT_EQ(stored_headers(dir.str()).size(), 1u);
         raise_flag(dir.file("release"));
     };
     seat.picker.answers = {doomed + "GO"};

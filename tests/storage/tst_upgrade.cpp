@@ -205,28 +205,28 @@ protected:
 };
 
 TEST_F(Upgrade, TheOldestTablesAreBroughtUpToDateOverTwoStartsKeepingValuesAndTags) {
-    make_old_tables(dir.path, oldest());
+    make_old_tables(dir.str(), oldest());
     std::map<std::string, std::vector<engine::TagDef>> tags;
     for (const char* f : {"shipfile.dbf", "estvww.dbf", "estpww.dbf", "estcww.dbf"})
         tags[f] = open_shared(dir.file(f))->tags();
 
     // First start: tonnage only for the vessels; the headers' consumptions, the quantities.
-    Start first = start(dir.path);
+    Start first = start(dir.str());
     EXPECT_EQ(first.notices, (std::vector<std::string>{"UPGRADE TABLE SHIPFILE", "UPGRADE ESTVWW: BUNKER CONSUMPTION  FIELD",
                                                         "UPGRADE ESTCWW: CARGO QTTY FIELD", "UPGRADE ESTPWW: CARGO QTTY FIELD"}));
     EXPECT_TRUE(first.messages.empty());
-    expect_widths(dir.path, {{"shipfile.dbf", "grt", 7, 0}, {"shipfile.dbf", "nrt", 7, 0},
+    expect_widths(dir.str(), {{"shipfile.dbf", "grt", 7, 0}, {"shipfile.dbf", "nrt", 7, 0},
                              {"shipfile.dbf", "vescostqty", 8, 2}, {"shipfile.dbf", "conprt1", 5, 2},
                              {"estvww.dbf", "z_cl1", 6, 3}, {"estvww.dbf", "z_con2", 6, 3},
                              {"estvww.dbf", "z_costqty", 8, 2}, {"estvww.dbf", "z_bunk_pr", 7, 2},
                              {"estpww.dbf", "qty", 10, 3}, {"estcww.dbf", "cqty", 10, 3}});
-    EXPECT_EQ(raw_value(dir.path, "shipfile.dbf", "shipname", "ANNA", "grt"), "0");
+    EXPECT_EQ(raw_value(dir.str(), "shipfile.dbf", "shipname", "ANNA", "grt"), "0");
 
     // Second start: the running cost (vessels and headers) and the vessels' consumptions.
-    Start second = start(dir.path);
+    Start second = start(dir.str());
     EXPECT_EQ(second.notices, (std::vector<std::string>{"UPGRADE ESTVWW: ", "UPGRADE SHIPFILE: VESEL COST FIELD",
                                                          "UPGRADE BUNKER CONSUMPTION"}));
-    expect_widths(dir.path, {{"shipfile.dbf", "vescostqty", 10, 2}, {"shipfile.dbf", "conprt1", 6, 3},
+    expect_widths(dir.str(), {{"shipfile.dbf", "vescostqty", 10, 2}, {"shipfile.dbf", "conprt1", 6, 3},
                              {"shipfile.dbf", "conprt2", 6, 3}, {"shipfile.dbf", "cb1", 6, 3},
                              {"shipfile.dbf", "cb2", 6, 3}, {"shipfile.dbf", "cl1", 6, 3},
                              {"shipfile.dbf", "cl2", 6, 3}, {"estvww.dbf", "z_costqty", 10, 2},
@@ -251,7 +251,7 @@ TEST_F(Upgrade, TheOldestTablesAreBroughtUpToDateOverTwoStartsKeepingValuesAndTa
              {"estpww.dbf", "cport", "SANTOS", "qty", "0.001"},
              {"estcww.dbf", "ccarg", "COAL", "cqty", "1234.500"},
          })
-        EXPECT_EQ(raw_value(dir.path, k.file, k.key_field, k.key, k.field), k.value) << k.file << " " << k.field;
+        EXPECT_EQ(raw_value(dir.str(), k.file, k.key_field, k.key, k.field), k.value) << k.file << " " << k.field;
 
     for (const auto& [file, before] : tags) EXPECT_EQ(open_shared(dir.file(file))->tags(), before) << file;
     auto ship = open_shared(dir.file("shipfile.dbf"));
@@ -264,7 +264,7 @@ TEST_F(Upgrade, TheOldestTablesAreBroughtUpToDateOverTwoStartsKeepingValuesAndTa
     // Third start: everything is current; one shared look at each table.
     std::map<std::string, std::string> bytes;
     for (const auto& [file, _] : tags) bytes[file] = file_bytes(dir.file(file));
-    Start third = start(dir.path);
+    Start third = start(dir.str());
     EXPECT_TRUE(third.notices.empty());
     EXPECT_EQ(third.opens, (std::vector<std::string>{"VESSEL", "ESTVOY", "ESTPORT"}));
     for (const auto& [file, b] : bytes) EXPECT_EQ(file_bytes(dir.file(file)), b) << file;
@@ -277,24 +277,24 @@ TEST_F(Upgrade, ATableThatPassesItsTestIsOnlyLookedAtWhateverTheOthersHold) {
     layouts.ship = old_layout("VESSEL", {});
     layouts.headers = old_layout("ESTVOY", {{"z_costqty", 'N', 8, 2}, {"run", 'N', 8, 2}});
     layouts.points = old_layout("ESTPORT", {});
-    make_old_tables(dir.path, layouts);
+    make_old_tables(dir.str(), layouts);
 
-    Start s = start(dir.path);
+    Start s = start(dir.str());
     EXPECT_TRUE(s.notices.empty());
     EXPECT_EQ(s.opens, (std::vector<std::string>{"VESSEL", "ESTVOY", "ESTPORT"}));
-    expect_widths(dir.path, {{"estvww.dbf", "z_costqty", 8, 2}, {"estvww.dbf", "run", 8, 2},
+    expect_widths(dir.str(), {{"estvww.dbf", "z_costqty", 8, 2}, {"estvww.dbf", "run", 8, 2},
                              {"estcww.dbf", "cqty", 8, 3}});
 }
 
 TEST_F(Upgrade, AFailedChangeLeavesTheTableAsItWasSaysSoAndIsDoneAtTheNextStart) {
     OldTables layouts = oldest();
     layouts.ship = old_layout("VESSEL", {{"vescostqty", 'N', 8, 2}, {"conprt1", 'N', 5, 2}});
-    make_old_tables(dir.path, layouts);
+    make_old_tables(dir.str(), layouts);
     std::map<std::string, std::string> bytes;
     for (const char* f : {"estvww.dbf", "estpww.dbf", "estcww.dbf"}) bytes[f] = file_bytes(dir.file(f));
 
     // No room on the disk for the headers and the cargoes.
-    Start failing = start(dir.path, {"ESTVOY", "ESTCARGO"});
+    Start failing = start(dir.str(), {"ESTVOY", "ESTCARGO"});
     const std::vector<std::string> files = {"estvww.dbf", "estvww.dbf", "estcww.dbf"};
     ASSERT_EQ(failing.messages.size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
@@ -305,51 +305,51 @@ TEST_F(Upgrade, AFailedChangeLeavesTheTableAsItWasSaysSoAndIsDoneAtTheNextStart)
     for (const auto& [file, b] : bytes) EXPECT_EQ(file_bytes(dir.file(file)), b) << file << " is as it was";
     // The widths that the next start looks at stay old with them; the consumptions,
     // a step of their own, went through.
-    expect_widths(dir.path, {{"shipfile.dbf", "vescostqty", 8, 2}, {"shipfile.dbf", "conprt1", 6, 3},
+    expect_widths(dir.str(), {{"shipfile.dbf", "vescostqty", 8, 2}, {"shipfile.dbf", "conprt1", 6, 3},
                              {"estpww.dbf", "qty", 8, 3}});
 
-    Start next = start(dir.path);
+    Start next = start(dir.str());
     EXPECT_TRUE(next.messages.empty());
-    expect_widths(dir.path, {{"shipfile.dbf", "vescostqty", 10, 2}, {"estvww.dbf", "z_costqty", 10, 2},
+    expect_widths(dir.str(), {{"shipfile.dbf", "vescostqty", 10, 2}, {"estvww.dbf", "z_costqty", 10, 2},
                              {"estvww.dbf", "z_cl1", 6, 3}, {"estpww.dbf", "qty", 10, 3},
                              {"estcww.dbf", "cqty", 10, 3}});
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_costqty"), "99999.99");
-    EXPECT_EQ(raw_value(dir.path, "estcww.dbf", "ccarg", "COAL", "cqty"), "1234.500");
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "kod_est", kCode, "z_costqty"), "99999.99");
+    EXPECT_EQ(raw_value(dir.str(), "estcww.dbf", "ccarg", "COAL", "cqty"), "1234.500");
 }
 
 TEST_F(Upgrade, AStepWaitsUntilNoOtherSeatHasItsTableOpen) {
-    make_old_tables(dir.path, oldest());
-    const int holder = start_seat("hold-open", {dir.path, "estpww.dbf"});
+    make_old_tables(dir.str(), oldest());
+    const int holder = start_seat("hold-open", {dir.str(), "estpww.dbf"});
     ASSERT_TRUE(wait_for_flag(dir.file("holding")));
     bool looked = false;
-    Start s = start(dir.path, {}, [&](data::testing::FakeInteraction& ui) {
+    Start s = start(dir.str(), {}, [&](data::testing::FakeInteraction& ui) {
         ui.sleep_share = 0.005;
         ui.on_wait = [&](int) {
             if (looked) return;
             looked = true;
             // The start stands still on the route points; the cargoes are done.
             EXPECT_EQ(ui.notice(), "Waiting File " + dir.file("estpww.dbf") + " ... To Cancel Press <ESC> ...");
-            expect_widths(dir.path, {{"estcww.dbf", "cqty", 10, 3}, {"estpww.dbf", "qty", 8, 3}});
+            expect_widths(dir.str(), {{"estcww.dbf", "cqty", 10, 3}, {"estpww.dbf", "qty", 8, 3}});
             raise_flag(dir.file("release"));
         };
     });
     EXPECT_TRUE(looked);
     EXPECT_EQ(wait_seat(holder), 0);
     EXPECT_TRUE(s.messages.empty());
-    expect_widths(dir.path, {{"estpww.dbf", "qty", 10, 3}});
-    EXPECT_EQ(raw_value(dir.path, "estpww.dbf", "cport", "ROTTERDAM", "qty"), "9999.999");
+    expect_widths(dir.str(), {{"estpww.dbf", "qty", 10, 3}});
+    EXPECT_EQ(raw_value(dir.str(), "estpww.dbf", "cport", "ROTTERDAM", "qty"), "9999.999");
 }
 
 TEST_F(Upgrade, FuelPricesAreWidenedAtTheFirstSaveAsNeverAtStart) {
-    make_data_dir(dir.path);
-    make_old_tables(dir.path, oldest());
-    start(dir.path);
-    start(dir.path);
-    expect_widths(dir.path, {{"estvww.dbf", "z_bunk_pr", 7, 2}, {"estvww.dbf", "z_gas_pr", 7, 2}});
+    make_data_dir(dir.str());
+    make_old_tables(dir.str(), oldest());
+    start(dir.str());
+    start(dir.str());
+    expect_widths(dir.str(), {{"estvww.dbf", "z_bunk_pr", 7, 2}, {"estvww.dbf", "z_gas_pr", 7, 2}});
 
-    Seat seat(dir.path, dir.file("tmp"));
+    Seat seat(dir.str(), dir.file("tmp"));
     // Starting the new estimate added the extra sea days.
-    expect_widths(dir.path, {{"estvww.dbf", "extraseads", 7, 3}});
+    expect_widths(dir.str(), {{"estvww.dbf", "extraseads", 7, 3}});
     EXPECT_TRUE(seat.ui.texts(Kind::notice).empty());
 
     fill(seat.est, "V", {{"A", "L", 1}}, {{"C", 1}});
@@ -358,22 +358,22 @@ TEST_F(Upgrade, FuelPricesAreWidenedAtTheFirstSaveAsNeverAtStart) {
     ASSERT_TRUE(seat.store.save_voy("SAVE_AS"));
     EXPECT_EQ(seat.ui.texts(Kind::notice), (std::vector<std::string>{"UPGRADE VOYAGE 2026"}));
     EXPECT_EQ(seat.ui.notice(), "");
-    expect_widths(dir.path, {{"estvww.dbf", "z_bunk_pr", 8, 2}, {"estvww.dbf", "z_gas_pr", 8, 2}});
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_bunk_pr"), "9999.99");
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_gas_pr"), "1234.56");
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "name_est", "NEW ONE", "z_bunk_pr"), "12345.67");
+    expect_widths(dir.str(), {{"estvww.dbf", "z_bunk_pr", 8, 2}, {"estvww.dbf", "z_gas_pr", 8, 2}});
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "kod_est", kCode, "z_bunk_pr"), "9999.99");
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "kod_est", kCode, "z_gas_pr"), "1234.56");
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "name_est", "NEW ONE", "z_bunk_pr"), "12345.67");
 }
 
 TEST_F(Upgrade, ExtraSeaDaysThatCannotBeAddedAreReportedAndANewEstimateStillStarts) {
-    make_data_dir(dir.path);
-    make_old_tables(dir.path, oldest());
+    make_data_dir(dir.str());
+    make_old_tables(dir.str(), oldest());
     const std::string before = file_bytes(dir.file("estvww.dbf"));
     auto new_estimate = [&](const std::set<std::string>& full) {
         engine::Workspace ws;
         data::testing::FakeInteraction ui;
-        data::TableAccess access(ws, ui, dir.path);
+        data::TableAccess access(ws, ui, dir.str());
         estimate::CatalogueSource catalogue(access);
-        FullDiskSource disk(catalogue, dir.path, full);
+        FullDiskSource disk(catalogue, dir.str(), full);
         estimate::Context ctx;
         ctx.settings.dir_tmp = dir.file("tmp");
         std::filesystem::create_directories(ctx.settings.dir_tmp);
@@ -393,9 +393,9 @@ TEST_F(Upgrade, ExtraSeaDaysThatCannotBeAddedAreReportedAndANewEstimateStillStar
     EXPECT_EQ(file_bytes(dir.file("estvww.dbf")), before) << "the table is as it was";
 
     EXPECT_TRUE(new_estimate({}).empty());
-    expect_widths(dir.path, {{"estvww.dbf", "extraseads", 7, 3}});
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "extraseads"), "0.000");
-    EXPECT_EQ(raw_value(dir.path, "estvww.dbf", "kod_est", kCode, "z_gas_pr"), "1234.56");
+    expect_widths(dir.str(), {{"estvww.dbf", "extraseads", 7, 3}});
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "kod_est", kCode, "extraseads"), "0.000");
+    EXPECT_EQ(raw_value(dir.str(), "estvww.dbf", "kod_est", kCode, "z_gas_pr"), "1234.56");
 }
 
 TEST(Widened, NeverNarrowsAndAddsWhatIsMissing) {
@@ -411,22 +411,22 @@ TEST_F(Upgrade, TablesOfYesterdaysLayoutReceiveTheEmissionFieldsKeepingEveryValu
     layouts.headers = old_layout("ESTVOY", {{"z_eua_pr", 'N', 0, 0}, {"z_eua_exc", 'L', 0, 0}});
     layouts.points = old_layout("ESTPORT", {});
     layouts.cargoes = old_layout("ESTCARGO", {});
-    make_old_tables(dir.path, layouts);
-    create(dir.path, "OILTYPE", old_layout("OILTYPE", {{"co2", 'N', 0, 0}, {"ch4", 'N', 0, 0}, {"n2o", 'N', 0, 0}}),
+    make_old_tables(dir.str(), layouts);
+    create(dir.str(), "OILTYPE", old_layout("OILTYPE", {{"co2", 'N', 0, 0}, {"ch4", 'N', 0, 0}, {"n2o", 'N', 0, 0}}),
            {{{"kod", "VLSFO"}, {"name", "FUEL OIL 0.50% S"}}, {{"kod", "LNG"}, {"name", "LIQUEFIED NAT GAS"}}});
-    create(dir.path, "KLASVAL", old_layout("KLASVAL", {{"eu_ets", 'L', 0, 0}}),
+    create(dir.str(), "KLASVAL", old_layout("KLASVAL", {{"eu_ets", 'L', 0, 0}}),
            {{{"kod_count", "SI"}, {"kod_val", "EUR"}, {"name_count", "SLOVENIA"}, {"val_engnam", "EURO"}}});
     const auto klasval_tags = open_shared(dir.file("klasval.dbf"))->tags();
 
-    Start s = start(dir.path);
+    Start s = start(dir.str());
     EXPECT_TRUE(s.messages.empty());
     EXPECT_EQ(s.notices, (std::vector<std::string>{"UPGRADE OILTYPE: EMISSION FACTORS", "UPGRADE KLASVAL: EU ETS FLAG",
                                                     "UPGRADE ESTVWW: EMISSION ALLOWANCES"}));
-    expect_widths(dir.path, {{"estvww.dbf", "z_eua_pr", 8, 2}, {"oiltype.dbf", "co2", 6, 3},
+    expect_widths(dir.str(), {{"estvww.dbf", "z_eua_pr", 8, 2}, {"oiltype.dbf", "co2", 6, 3},
                              {"oiltype.dbf", "ch4", 8, 5}, {"oiltype.dbf", "n2o", 8, 5}});
     for (const auto& [file, field] : std::vector<std::pair<std::string, std::string>>{
              {"estvww.dbf", "z_eua_exc"}, {"klasval.dbf", "eu_ets"}}) {
-        auto f = field_of(dir.path, file, field);
+        auto f = field_of(dir.str(), file, field);
         ASSERT_TRUE(f.has_value()) << field;
         EXPECT_EQ(f->type, 'L') << field;
     }
@@ -450,11 +450,11 @@ TEST_F(Upgrade, TablesOfYesterdaysLayoutReceiveTheEmissionFieldsKeepingEveryValu
              {"klasval.dbf", "kod_count", "SI", "name_count", "SLOVENIA"},
              {"klasval.dbf", "kod_count", "SI", "val_engnam", "EURO"},
          })
-        EXPECT_EQ(rtrim(raw_value(dir.path, k.file, k.key_field, k.key, k.field)), k.value) << k.file << " " << k.field;
+        EXPECT_EQ(rtrim(raw_value(dir.str(), k.file, k.key_field, k.key, k.field)), k.value) << k.file << " " << k.field;
     EXPECT_EQ(open_shared(dir.file("klasval.dbf"))->tags(), klasval_tags);
 
     // The next start only looks.
-    Start next = start(dir.path);
+    Start next = start(dir.str());
     EXPECT_TRUE(next.notices.empty());
     EXPECT_EQ(next.opens, (std::vector<std::string>{"VESSEL", "ESTVOY", "ESTPORT"}));
 }
