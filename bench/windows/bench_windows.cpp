@@ -90,7 +90,7 @@ BENCHMARK(BM_RouteTypedPortDays)->Unit(benchmark::kMillisecond);
 // list filled.
 void BM_ResultsWindowOpens(benchmark::State& state) {
     for (auto _ : state) {
-        windows::results r{windows::Host(*seat().est)};
+        windows::results r{windows::Host(*seat().est, seat().access)};
         benchmark::DoNotOptimize(r.field("TxtEquiv")->text());
     }
 }

@@ -9,13 +9,16 @@
 #include <string>
 
 #include "app/ui/estimate_window.h"
+#include "data/access.h"
 #include "estimate/current_estimate.h"
 
 namespace windows {
 
 struct Host {
-    explicit Host(estimate::CurrentEstimate& e) : est(e) {}
+    Host(estimate::CurrentEstimate& e, data::TableAccess& a) : est(e), access(a) {}
     estimate::CurrentEstimate& est;
+    // The tables the lookup fields find their codes in and browse.
+    data::TableAccess& access;
     // The live window of a name ("route_t", "car_ld" ...), or null when it is closed.
     std::function<QWidget*(const std::string& name)> window = [](const std::string&) { return nullptr; };
     // "ALL" or "RES", as the application object's refresh_win.

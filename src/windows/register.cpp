@@ -20,7 +20,7 @@ namespace windows {
 namespace {
 
 Host host_of(app::kovran& app) {
-    Host h{app.current_estimate()};
+    Host h{app.current_estimate(), app.session().access()};
     h.window = [&app](const std::string& name) { return app.slot(name); };
     h.refresh_win = [&app](const std::string& what) { app.refresh_win(what); };
     h.listen = [&app](QWidget& w, app::EstimateWindow& target, estimate::Listener who) { app.listen(w, target, who); };

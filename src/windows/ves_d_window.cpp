@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 
-#include "windows/model/reference_lookup.h"
+#include "util/text.h"
 
 namespace windows {
 
@@ -12,8 +12,17 @@ ves_d_window::ves_d_window(Host host, QWidget* parent) : QWidget(parent), host_(
     setAccessibleName(windowTitle());
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(3);
-    ref_callVes = new CodeField("ref_callVes", "Vessel", 20, true, this);
-    grid->addWidget(caption("Vessel", ref_callVes, this), 0, 0);
+    ref_callVes = new reference::ui::ref_call(host_.access, "V_NSHIP", this);
+    ref_callVes->setObjectName("ref_callVes");
+    ref_callVes->ref_name()->set_upper(true);
+    ref_callVes->ref_name()->set_width(20);
+    ref_callVes->set_caption("Vessel");
+    ref_callVes->fit_chars(20);
+    // The vessel's name is its code: the box shows what the header holds.
+    ref_callVes->model().iscode_name = true;
+    ref_callVes->model().var_code = {[this] { return engine::Value(model_.vessel()); },
+                                     [this](const engine::Value& v) { model_.set_vessel(util::rtrim(v.text())); }};
+    grid->addWidget(caption("Vessel", ref_callVes->ref_name(), this), 0, 0);
     grid->addWidget(ref_callVes, 0, 1, 1, 4);
 
     auto shown = [this](const std::string& field, const QString& accessible, int chars) {
@@ -69,12 +78,13 @@ ves_d_window::ves_d_window(Host host, QWidget* parent) : QWidget(parent), host_(
     grid->setColumnStretch(7, 1);
 
     // Reading order: the vessel, then each line left to right.
-    QWidget* prev = ref_callVes;
+    QWidget* prev = ref_callVes->ref_comm();
+    setTabOrder(ref_callVes->ref_name(), prev);
     for (const char* f : {"z_sl1", "z_cl1", "z_cl2", "z_sb1", "z_cb1", "z_cb2", "z_con1", "z_con2"}) {
         setTabOrder(prev, numbers_[f]);
         prev = numbers_[f];
     }
-    connect(ref_callVes, &Field::left, this, [this] { vessel_typed(); });
+    connect(ref_callVes, &reference::ui::ref_call::stored, this, [this] { refresh_list(); });
     listen(host_, *this, *this, estimate::Listener::lists);
     refresh_list();
 }
@@ -85,22 +95,12 @@ NumField* ves_d_window::value_field(const std::string& header_field) const {
 }
 
 void ves_d_window::refresh_list() {
-    ref_callVes->show_text(q(model_.vessel()));
+    ref_callVes->initname();
     for (auto& [field, f] : numbers_) f->set_value(model_.number(field));
     texts_["z_bunktyp"]->setText(q(model_.text("z_bunktyp")));
     texts_["z_gastyp"]->setText(q(model_.text("z_gastyp")));
     texts_["z_costqty"]->setText(QString::number(model_.number("z_costqty"), 'f', 2));
     texts_["z_costval"]->setText(q(model_.text("z_costval")));
-}
-
-void ves_d_window::vessel_typed() {
-    auto& ctx = host_.est.context();
-    auto typed = cp(ctx.ui, ref_callVes->text());
-    if (!typed) return;
-    auto found = resolve(ctx, Reference::vessel, *typed);
-    if (!found) not_in_reference(ctx.ui, "vessel", ref_callVes->text());
-    model_.set_vessel(found ? found->code : std::string());
-    refresh_list();
 }
 
 }  // namespace windows

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "reference/ui/ref_call.h"
 #include "windows/fields.h"
 #include "windows/host.h"
 #include "windows/model/ves_d.h"
@@ -21,11 +22,10 @@ public:
     void refresh(estimate::Refresh what) override {
         if (what == estimate::Refresh::all) refresh_list();
     }
-    CodeField* ref_callVes;
+    reference::ui::ref_call* ref_callVes;
     NumField* value_field(const std::string& header_field) const;
 
 private:
-    void vessel_typed();
     Host host_;
     ves_d model_;
     std::map<std::string, NumField*> numbers_;

@@ -23,10 +23,14 @@ using calc_testing::CalcSeat;
 
 namespace {
 
-// Types into a field as a person does: Tab into it (which selects what it holds), the
-// keys, then Enter.
+// Types into a field as a person does: in its window, the active one, Tab into it (which
+// selects what it holds), the keys, then Enter.
 void type(QLineEdit* field, const QString& text) {
     QVERIFY(field->isEnabled());
+    if (QApplication::activeWindow() != field->window()) {
+        QApplication::setActiveWindow(field->window());
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    }
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
     QTest::keyClicks(field, text);
@@ -100,7 +104,7 @@ private slots:
     // Every control a person reaches carries its name and a name a screen reader says, and
     // Tab walks through each window's fields in reading order without leaving any out.
     void every_control_named_and_reached_by_tab() {
-        windows::Host host(*seat->est);
+        windows::Host host(*seat->est, seat->access);
         windows::ves_d_window ves(host);
         windows::car_ld_window cargo(host);
         windows::route_window route(host);
@@ -130,6 +134,31 @@ private slots:
                                                 "Ref_callcur", "ComAddPort", "ListCargo"}));
     }
 
+    // The vessel picked with R in the vessels reference copies its values as a typed one
+    // does; a vessel the reference does not hold empties the box and the values.
+    void vessel_picked_in_the_reference_and_unknown_one_refused() {
+        windows::Host host(*seat->est, seat->access);
+        windows::ves_d_window ves(host);
+        ves.show();
+        std::vector<reference::BrowseRequest> asked;
+        ves.ref_callVes->model().browse = [&asked](const reference::BrowseRequest& r) {
+            asked.push_back(r);
+            return reference::BrowseResult{util::pad_right("AURORA", 20) + util::pad_right("AURORA", 20)};
+        };
+        QCOMPARE(ves.ref_callVes->ref_comm()->text(), QString("R"));
+        QTest::mouseClick(ves.ref_callVes->ref_comm(), Qt::LeftButton);
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked[0].nkl, std::string("V_NSHIP"));
+        QCOMPARE(ves.ref_callVes->ref_name()->text(), QString("AURORA"));
+        QCOMPARE(ves.value_field("z_sl1")->text(), QString("13.5"));
+        QCOMPARE(util::rtrim(seat->est->voy.text("z_vessel")), std::string("AURORA"));
+
+        type(ves.ref_callVes->ref_name(), "zephyr");
+        QCOMPARE(ves.ref_callVes->ref_name()->text(), QString());
+        QCOMPARE(ves.value_field("z_sl1")->value(), 0.0);
+        QCOMPARE(util::rtrim(seat->est->voy.text("z_vessel")), std::string());
+    }
+
     void init() {
         seat = std::make_unique<CalcSeat>();
         seat->voy({{"z_cal_ds", "C"}});
@@ -139,7 +168,7 @@ private slots:
 
     void typical_estimate_typed_saved_and_opened() {
         auto& est = *seat->est;
-        windows::Host host(est);
+        windows::Host host(est, seat->access);
         std::unique_ptr<windows::car_ld_window> cargo_w;
         std::unique_ptr<windows::route_window> route_w;
         std::unique_ptr<windows::results> res;
@@ -157,7 +186,7 @@ private slots:
         auto& route = *route_w;
         for (QWidget* w : std::initializer_list<QWidget*>{&ves, &cargo, &route}) w->show();
 
-        type(ves.ref_callVes, "aurora");
+        type(ves.ref_callVes->ref_name(), "aurora");
         QCOMPARE(ves.value_field("z_sl1")->text(), QString("13.5"));
 
         // The load port, then the discharge port added with ADD.
@@ -244,7 +273,7 @@ private slots:
         seat->ui.default_yes_no = data::Answer::yes;
         QVERIFY(est.new_voy(true));
         QCOMPARE(route.model().route_rows().row_count(), 1);
-        QCOMPARE(ves.ref_callVes->text(), QString());
+        QCOMPARE(ves.ref_callVes->ref_name()->text(), QString());
         QCOMPARE(res->field("TxtGrFrt")->text(), QString("0.00"));
         picker.answers = {est.mkod_est.empty() ? std::string() : est.mkod_est};
         picker.answers = {std::string()};
@@ -255,7 +284,7 @@ private slots:
         headers.reset();
         picker.answers = {code + "AURORA WHEAT"};
         QVERIFY(store.open_voy());
-        QCOMPARE(ves.ref_callVes->text(), QString("AURORA"));
+        QCOMPARE(ves.ref_callVes->ref_name()->text(), QString("AURORA"));
         QCOMPARE(route.model().route_rows().row_count(), 3);
         QCOMPARE(cargo.ListCargo->model()->rowCount(), 1);
         expect_the_voyage(*res);

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(seen, 1);
         // Fixed for the estimate: not asked again.
         QCOMPARE(calc::get_roe(*seat->est, "GBP", seat->today), 1.27123456789);
-        windows::voycur rates{windows::Host(*seat->est)};
+        windows::voycur rates{windows::Host(*seat->est, seat->access)};
         QCOMPARE(rates.model().rows().size(), size_t(1));
         QCOMPARE(rates.windowTitle(), QString("Voyage Currency Rates to USD"));
         // SAVE kept it as the day's rate: another estimate finds it without asking.
