@@ -1,5 +1,3 @@
-#include "seats.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +11,15 @@
 
 #include "engine/table.h"
 #include "faultfs.h"
+#include "support/seats.h"
 
-extern char** environ;
+// The roles the engine's seat tests play: open a table, hold what they were asked to hold,
+// say so through a flag file and let go when the release flag appears.
 
 namespace enginetest {
 namespace {
+
+using testsupport::raise_flag;
 
 using namespace engine;
 
@@ -43,36 +45,36 @@ void wait_release(const std::string& file) {
 }
 
 // hold-record <table> <recno> <ready> <release>: locks a record and the header.
-int hold_record(char** a) {
+int hold_record(const std::vector<std::string>& a) {
     auto t = open_or_die(a[0], OpenMode::shared);
     if (auto s = t->go_to(uint32_t(std::stoul(a[1]))); !s) fail("go_to", s);
     if (auto s = t->lock_record(); !s) fail("lock_record", s);
     if (auto s = t->lock_header(); !s) fail("lock_header", s);
-    touch(a[2]);
+    raise_flag(a[2]);
     wait_release(a[3]);
     (void)t->unlock();  // the process ends next, which lets go of it all the same
     return 0;
 }
 
 // hold-open <table> <shared|exclusive> <ready> <release>
-int hold_open(char** a) {
+int hold_open(const std::vector<std::string>& a) {
     auto t = open_or_die(a[0], std::string(a[1]) == "exclusive" ? OpenMode::exclusive : OpenMode::shared);
-    touch(a[2]);
+    raise_flag(a[2]);
     wait_release(a[3]);
     return 0;
 }
 
 // pack-when <table> <ready> <go>: holds the table exclusively and packs it when told.
-int pack_when(char** a) {
+int pack_when(const std::vector<std::string>& a) {
     auto t = open_or_die(a[0], OpenMode::exclusive);
-    touch(a[1]);
+    raise_flag(a[1]);
     wait_release(a[2]);
     if (auto s = t->pack(); !s) fail("pack", s);
     return 0;
 }
 
 // append <table> <seat> <n>: n records of this seat, each appended, locked and written.
-int append(char** a) {
+int append(const std::vector<std::string>& a) {
     auto t = open_or_die(a[0], OpenMode::shared);
     const int seat = std::stoi(a[1]), n = std::stoi(a[2]);
     char k1[16], k2[16];
@@ -90,7 +92,7 @@ int append(char** a) {
 
 // crash <table> <operation> <n> <kill|torn>: does the operation with the seat killed at
 // its nth change of a file. Ends normally when the operation made fewer changes.
-int crash(char** a) {
+int crash(const std::vector<std::string>& a) {
     FaultFs fs(std::stol(a[2]), std::string(a[3]) == "torn" ? FaultFs::Mode::torn_kill : FaultFs::Mode::kill);
     const std::string op = a[1];
     const bool excl = op == "pack" || op == "widen";
@@ -118,63 +120,11 @@ int crash(char** a) {
     return 0;
 }
 
+testsupport::RegisterRole hold_record_role("hold-record", hold_record);
+testsupport::RegisterRole hold_open_role("hold-open", hold_open);
+testsupport::RegisterRole append_role("append", append);
+testsupport::RegisterRole pack_when_role("pack-when", pack_when);
+testsupport::RegisterRole crash_role("crash", crash);
+
 }  // namespace
-
-void run_seat_if_asked(int argc, char** argv) {
-    if (argc < 3 || std::string(argv[1]) != "--seat") return;
-    const std::string action = argv[2];
-    char** a = argv + 3;
-    int rc = 3;
-    if (action == "hold-record") rc = hold_record(a);
-    else if (action == "hold-open") rc = hold_open(a);
-    else if (action == "append") rc = append(a);
-    else if (action == "pack-when") rc = pack_when(a);
-    else if (action == "crash") rc = crash(a);
-    std::fflush(nullptr);
-    _exit(rc);
-}
-
-pid_t spawn_seat(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"/proc/self/exe", "--seat"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    // The binary's real path: /proc/self/exe would be the shell's in a spawned child.
-    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-int wait_seat(pid_t pid) {
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
-    return WEXITSTATUS(st);
-}
-
-void kill_seat(pid_t pid) { ::kill(pid, SIGKILL); }
-
-int poll_seat(pid_t pid) {
-    int st = 0;
-    const pid_t r = waitpid(pid, &st, WNOHANG);
-    if (r == 0) return -1;
-    if (r < 0) return -2;
-    if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
-    return WEXITSTATUS(st);
-}
-
-bool wait_for_file(const std::string& path) {
-    for (int i = 0; i < 12000; ++i) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void touch(const std::string& path) { std::ofstream(path).put('x'); }
-
 }  // namespace enginetest

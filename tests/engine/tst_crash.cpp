@@ -11,11 +11,11 @@
 #include "engine/table.h"
 #include "faultfs.h"
 #include "helpers.h"
-#include "seats.h"
+#include "support/seats.h"
 
 using namespace engine;
 using namespace enginetest;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
@@ -184,7 +184,7 @@ TEST(Crash, ASeatKilledInTheMiddleLeavesATableThatOpensWhole) {
             for (long n = 1;; ++n) {
                 const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
                 copy_table(pristine, path);
-                pid_t seat = spawn_seat({"crash", path, op.name, std::to_string(n), mode});
+                pid_t seat = start_seat("crash", {path, op.name, std::to_string(n), mode});
                 const int rc = wait_seat(seat);
                 const std::string when = std::string(op.name) + ", seat killed (" + mode + ") at change " + std::to_string(n);
                 if (rc == 0) {
@@ -200,10 +200,4 @@ TEST(Crash, ASeatKilledInTheMiddleLeavesATableThatOpensWhole) {
             }
         }
     }
-}
-
-int main(int argc, char** argv) {
-    run_seat_if_asked(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

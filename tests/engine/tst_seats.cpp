@@ -22,11 +22,11 @@
 #include "engine/workspace.h"
 #include "faultfs.h"
 #include "helpers.h"
-#include "seats.h"
+#include "support/seats.h"
 
 using namespace engine;
 using namespace enginetest;
-using testsupport::TempDir;
+using namespace testsupport;
 
 namespace {
 
@@ -235,8 +235,8 @@ TEST(SeatsInProcess, EveryOpenSeesAnotherSeatsWritesAtItsNextCall) {
 TEST(SeatsProcesses, ASeatWaitsForARecordHeldByAnotherProcess) {
     TempDir dir;
     const std::string path = make_distport(dir, 3);
-    pid_t seat1 = spawn_seat({"hold-record", path, "1", dir.file("ready"), dir.file("release")});
-    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    pid_t seat1 = start_seat("hold-record", {path, "1", dir.file("ready"), dir.file("release")});
+    ASSERT_TRUE(wait_for_flag(dir.file("ready")));
     auto t = open_table(path);
     ASSERT_OK(t->go_to(1));
     EXPECT_EQ(t->lock_record().errnum(), 109);
@@ -246,7 +246,7 @@ TEST(SeatsProcesses, ASeatWaitsForARecordHeldByAnotherProcess) {
     ASSERT_OK(t->go_to(2));
     EXPECT_OK(t->lock_record()) << "other records are free";
     ASSERT_OK(t->go_to(1));
-    touch(dir.file("release"));
+    raise_flag(dir.file("release"));
     t->set_retry(60);
     EXPECT_OK(t->lock_record());
     EXPECT_EQ(wait_seat(seat1), 0);
@@ -255,8 +255,8 @@ TEST(SeatsProcesses, ASeatWaitsForARecordHeldByAnotherProcess) {
 TEST(SeatsProcesses, AKilledSeatsLocksAreReleased) {
     TempDir dir;
     const std::string path = make_distport(dir, 3);
-    pid_t seat1 = spawn_seat({"hold-record", path, "2", dir.file("ready"), dir.file("never")});
-    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    pid_t seat1 = start_seat("hold-record", {path, "2", dir.file("ready"), dir.file("never")});
+    ASSERT_TRUE(wait_for_flag(dir.file("ready")));
     auto t = open_table(path);
     ASSERT_OK(t->go_to(2));
     EXPECT_EQ(t->lock_record().errnum(), 109);
@@ -271,7 +271,7 @@ TEST(SeatsProcesses, FourSeatsAppendingLeaveEveryRecordInEveryTag) {
     const std::string path = make_distport(dir, 0);
     constexpr int kSeats = 4, kEach = 500;
     std::vector<pid_t> seats;
-    for (int s = 0; s < kSeats; ++s) seats.push_back(spawn_seat({"append", path, std::to_string(s), std::to_string(kEach)}));
+    for (int s = 0; s < kSeats; ++s) seats.push_back(start_seat("append", {path, std::to_string(s), std::to_string(kEach)}));
     for (pid_t p : seats) EXPECT_EQ(wait_seat(p), 0);
     auto t = open_table(path);
     EXPECT_EQ(t->record_count(), uint32_t(kSeats * kEach));
@@ -292,7 +292,7 @@ TEST(SeatsProcesses, FourSeatsAppendingLeaveEveryRecordInEveryTag) {
 TEST(SeatsProcesses, OpeningWhileAnotherSeatAppendsAlwaysSucceeds) {
     TempDir dir;
     const std::string path = make_distport(dir, 0);
-    pid_t seat = spawn_seat({"append", path, "1", "1500"});
+    pid_t seat = start_seat("append", {path, "1", "1500"});
     uint32_t last = 0;
     int opens = 0, rc = -1;
     while ((rc = poll_seat(seat)) == -1) {
@@ -323,8 +323,8 @@ TEST(SeatsProcesses, ASeatWaitingToOpenGetsThePackedFile) {
             ASSERT_OK(t->delete_record());
         }
     }
-    pid_t seat = spawn_seat({"pack-when", path, dir.file("ready"), dir.file("go")});
-    ASSERT_TRUE(wait_for_file(dir.file("ready")));
+    pid_t seat = start_seat("pack-when", {path, dir.file("ready"), dir.file("go")});
+    ASSERT_TRUE(wait_for_flag(dir.file("ready")));
     // The packing seat is let go once the waiter holds the old file and has been refused
     // its open byte: the file it holds is then renamed over while it waits.
     FaultFs fs;
@@ -332,7 +332,7 @@ TEST(SeatsProcesses, ASeatWaitingToOpenGetsThePackedFile) {
     fs.after = [&](const FaultFs::Call& c, const Status& answer) {
         if (!let_go && c.kind == FaultFs::Call::Kind::lock && c.path == path && answer.code() == Code::in_use) {
             let_go = true;
-            touch(dir.file("go"));
+            raise_flag(dir.file("go"));
         }
     };
     OpenOptions o;
@@ -363,23 +363,23 @@ TEST(SeatsProcesses, ExclusiveAndSharedOpensRefuseEachOther) {
     for (const Case& c : cases) {
         const std::string ready = dir.file("ready" + std::to_string(n)), release = dir.file("release" + std::to_string(n));
         ++n;
-        pid_t seat = spawn_seat({"hold-open", path, c.holder, ready, release});
-        ASSERT_TRUE(wait_for_file(ready));
+        pid_t seat = start_seat("hold-open", {path, c.holder, ready, release});
+        ASSERT_TRUE(wait_for_flag(ready));
         OpenOptions o;
         o.mode = c.asked;
         auto t = Table::open(path, o);
         ASSERT_FALSE(t) << c.holder;
         EXPECT_EQ(t.status().errnum(), c.errnum) << c.holder;
-        touch(release);
+        raise_flag(release);
         EXPECT_EQ(wait_seat(seat), 0);
         o.retry_seconds = 60;
         EXPECT_OK(Table::open(path, o)) << "free again once the other seat closed it";
     }
     // Two shared seats are fine.
-    pid_t seat = spawn_seat({"hold-open", path, "shared", dir.file("r"), dir.file("go")});
-    ASSERT_TRUE(wait_for_file(dir.file("r")));
+    pid_t seat = start_seat("hold-open", {path, "shared", dir.file("r"), dir.file("go")});
+    ASSERT_TRUE(wait_for_flag(dir.file("r")));
     EXPECT_OK(Table::open(path));
-    touch(dir.file("go"));
+    raise_flag(dir.file("go"));
     EXPECT_EQ(wait_seat(seat), 0);
 }
 
@@ -412,10 +412,4 @@ TEST(Workspace, AliasesDefaultToTheStemAndGiveWAreaWhenTaken) {
     ASSERT_OK(ws.close("terms"));
     EXPECT_EQ(ws.table("terms"), nullptr);
     EXPECT_EQ(ws.lowest_free(11), 11);
-}
-
-int main(int argc, char** argv) {
-    run_seat_if_asked(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
