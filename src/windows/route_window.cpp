@@ -11,7 +11,6 @@
 
 #include "util/numbers.h"
 #include "util/text.h"
-#include "windows/model/reference_lookup.h"
 
 namespace windows {
 
@@ -144,8 +143,8 @@ route_window::route_window(Host host, QWidget* parent) : QWidget(parent), host_(
     });
 
     // Reading order: the start, the option buttons, recalculation, then the view shown.
-    QWidget* order[] = {TxtStart, OpCalend, OpDays, OpResBunk, OpResDs, ComRecalk, ListRoute, ref_callPort, TxtStat,
-                        TxtDist, TxtDsSea, TxtArr, ComRecArr, TxtDep, ComRecDep, TxtDsPort, Ref_callPEXP, Ref_callCUR,
+    QWidget* order[] = {TxtStart, OpCalend, OpDays, OpResBunk, OpResDs, ComRecalk, ListRoute, ref_callPort->ref_name(), ref_callPort->ref_comm(), TxtStat,
+                        TxtDist, TxtDsSea, TxtArr, ComRecArr, TxtDep, ComRecDep, TxtDsPort, Ref_callPEXP, Ref_callCUR->ref_name(), Ref_callCUR->ref_comm(),
                         ComAddPort, ComRecPort, ListBunk, TxtBunk_pr, TxtGas_pr, ListDS};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -171,7 +170,16 @@ void route_window::build_route() {
     v->addWidget(ListRoute, 1);
 
     auto& route = model_.route();
-    ref_callPort = new CodeField("ref_callPort", "Port", 20, true, List_route1);
+    const auto lookup = [this](const char* name, const char* nkl, const QString& cap, int chars) {
+        auto* f = new reference::ui::ref_call(host_.access, nkl, List_route1);
+        f->setObjectName(name);
+        f->set_caption(cap);
+        f->ref_name()->set_upper(true);
+        f->ref_name()->set_width(chars);
+        f->fit_chars(chars);
+        return f;
+    };
+    ref_callPort = lookup("ref_callPort", "V_NPORTS", "Port", 20);
     TxtStat = new CodeField("TxtStat", "Status", 1, true, List_route1);
     TxtStat->setFixedWidth(TxtStat->fontMetrics().horizontalAdvance("WW") + 12);
     TxtStat->setValidator(new QRegularExpressionValidator(QRegularExpression("[CBTcbt]?"), TxtStat));
@@ -184,8 +192,8 @@ void route_window::build_route() {
     for (auto* w : {TxtWArr, TxtWDep}) w->setAlignment(Qt::AlignLeft);
     TxtDsPort = new NumField("TxtDsPort", "DS Port", 7, 3, List_route1);
     Ref_callPEXP = new NumField("Ref_callPEXP", "PortExp", 9, 2, List_route1);
-    Ref_callCUR = new CodeField("Ref_callCUR", "CUR", 3, true, List_route1);
-    Ref_callCUR->setFixedWidth(Ref_callCUR->fontMetrics().horizontalAdvance("WWWW") + 12);
+    Ref_callCUR = lookup("Ref_callCUR", "V_NVAL", "CUR", 3);
+    Ref_callCUR->model().iscode_name = true;
     ComAddPort = picture_button("ComAddPort", "ADD Port", QStyle::SP_FileDialogNewFolder, List_route1);
     ComRecPort = picture_button("ComRecPort", "Recalculate From Now On", QStyle::SP_MediaSeekForward, List_route1);
     ComRecArr = picture_button("ComRecArr", "Recalculate From Now On", QStyle::SP_MediaSeekForward, List_route1);
@@ -227,15 +235,13 @@ void route_window::build_route() {
         after_edit();
         tell_cargo();
     });
-    connect(ref_callPort, &Field::left, this, [this] {
-        auto& ctx = host_.est.context();
-        auto typed = cp(ctx.ui, ref_callPort->text());
-        if (!typed) return;
-        auto found = resolve(ctx, Reference::port, *typed);
-        if (!found) not_in_reference(ctx.ui, "port", ref_callPort->text());
-        else model_.route().set_port(found->code, found->shown);
-        after_edit();
-    });
+    // A value the reference does not hold leaves the point's port and currency as they were.
+    ref_callPort->model().var_code = {[&route] { return engine::Value(route.fields().mkod_port); },
+                                      [this, &route](const engine::Value& v) {
+                                          if (!util::trim(v.text()).empty())
+                                              route.set_port(v.text(), ref_callPort->model().shown_text());
+                                      }};
+    connect(ref_callPort, &reference::ui::ref_call::stored, this, [this] { after_edit(); });
     connect(TxtStat, &Field::left, this, [this, &route] {
         route.valid_stat(TxtStat->text().toUpper().toStdString());
         after_edit();
@@ -264,15 +270,11 @@ void route_window::build_route() {
     connect(TxtDsPort, &Field::entered, this, [this, &route] { route.enter_dsport(); after_edit(); });
     connect(TxtDsPort, &Field::left, this, [this, &route] { route.valid_dsport(TxtDsPort->value()); after_edit(); });
     connect(Ref_callPEXP, &Field::left, this, [this, &route] { route.set_pexp(Ref_callPEXP->value(), false); after_edit(); });
-    connect(Ref_callCUR, &Field::left, this, [this, &route] {
-        auto& ctx = host_.est.context();
-        auto typed = cp(ctx.ui, Ref_callCUR->text());
-        if (!typed) return;
-        auto found = resolve(ctx, Reference::currency, *typed);
-        if (!found) not_in_reference(ctx.ui, "currency", Ref_callCUR->text());
-        else route.set_cur(found->code);
-        after_edit();
-    });
+    Ref_callCUR->model().var_code = {[&route] { return engine::Value(route.fields().mcur); },
+                                     [&route](const engine::Value& v) {
+                                         if (!util::trim(v.text()).empty()) route.set_cur(util::rtrim(v.text()));
+                                     }};
+    connect(Ref_callCUR, &reference::ui::ref_call::stored, this, [this] { after_edit(); });
     connect(ComAddPort, &QToolButton::clicked, this, [this, &route] {
         route.add_port();
         after_edit();
@@ -442,7 +444,7 @@ void route_window::show_fields() {
     auto& route = model_.route();
     const calc::RouteFields& f = route.fields();
     ListRoute->select_row(route.selected() - 1);
-    ref_callPort->show_text(q(f.port_name));
+    ref_callPort->ref_name()->set_value(f.port_name);
     TxtStat->show_text(q(f.stat));
     TxtDist->set_value(f.dist);
     TxtDsSea->set_value(f.dssea);
@@ -452,7 +454,7 @@ void route_window::show_fields() {
     show_weekday(TxtWDep, f.wdep);
     TxtDsPort->set_value(f.dsport);
     Ref_callPEXP->set_value(f.mpexp_am);
-    Ref_callCUR->show_text(q(f.mcur));
+    Ref_callCUR->ref_name()->set_value(f.mcur);
     TxtStat->setEnabled(route.stat_enabled());
     TxtDist->setEnabled(route.dist_enabled());
     TxtDsSea->setEnabled(route.dssea_enabled());

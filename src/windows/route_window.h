@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/ui/row_table_model.h"
+#include "reference/ui/ref_call.h"
 #include "windows/fields.h"
 #include "windows/host.h"
 #include "windows/model/route_t.h"
@@ -52,7 +53,8 @@ public:
     QToolButton *OpRoute, *OpCalend, *OpDays, *OpResBunk, *OpResDs, *ComRecalk;
     QWidget *List_route1, *list_bunk1, *list_ds1;
     RouteList* ListRoute;
-    CodeField *ref_callPort, *TxtStat, *Ref_callCUR;
+    reference::ui::ref_call *ref_callPort, *Ref_callCUR;
+    CodeField* TxtStat;
     NumField *TxtDist, *TxtDsSea, *TxtDsPort, *Ref_callPEXP;
     DateTimeField *TxtArr, *TxtDep;
     QLineEdit *TxtWArr, *TxtWDep;

@@ -159,6 +159,32 @@ private slots:
         QCOMPARE(util::rtrim(seat->est->voy.text("z_vessel")), std::string());
     }
 
+    // The Route window's port picked with R takes the code and name of the pick; a currency
+    // the reference does not hold leaves the point's currency as it was.
+    void route_port_picked_and_unknown_currency_kept() {
+        windows::Host host(*seat->est, seat->access);
+        windows::route_window route(host);
+        route.show();
+        std::vector<reference::BrowseRequest> asked;
+        route.ref_callPort->model().browse = [&asked](const reference::BrowseRequest& r) {
+            asked.push_back(r);
+            return reference::BrowseResult{"SING" + util::pad_right("SINGAPORE", 20)};
+        };
+        QTest::mouseClick(route.ref_callPort->ref_comm(), Qt::LeftButton);
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked[0].nkl, std::string("V_NPORTS"));
+        const auto& f = route.model().route().fields();
+        QCOMPARE(f.mkod_port, std::string("SING"));
+        QCOMPARE(util::rtrim(route.model().route_rows().cell(0, calc::kColName)), std::string("SINGAPORE"));
+        QCOMPARE(route.ref_callPort->ref_name()->text(), QString("SINGAPORE"));
+
+        type(route.Ref_callCUR->ref_name(), "usd");
+        QCOMPARE(f.mcur, std::string("USD"));
+        type(route.Ref_callCUR->ref_name(), "XYZ");
+        QCOMPARE(f.mcur, std::string("USD"));
+        QCOMPARE(route.Ref_callCUR->ref_name()->text(), QString("USD"));
+    }
+
     void init() {
         seat = std::make_unique<CalcSeat>();
         seat->voy({{"z_cal_ds", "C"}});
@@ -222,7 +248,7 @@ private slots:
         route.ListRoute->select_row(0);
         type(route.TxtDist, "672");
         QTest::mouseClick(route.ComAddPort, Qt::LeftButton);
-        type(route.ref_callPort, "SUEZ");
+        type(route.ref_callPort->ref_name(), "SUEZ CANAL");
         // The canal goes between the two ports: Ctrl+Up moves the row up.
         route.ListRoute->setFocus();
         route.ListRoute->setCurrentIndex(route.ListRoute->model()->index(2, 1));
