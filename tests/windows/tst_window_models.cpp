@@ -162,6 +162,23 @@ TEST(CargoWindow, ARowWhoseRecordIsGoneWritesNothing) {
     EXPECT_EQ(w.ports().cell(0, windows::kPLdRate), " 5000.00");
 }
 
+TEST(CargoWindow, ANameLongerThanItsFieldIsToldNotStoredSilently) {
+    CalcSeat seat;
+    seat.cargo(1, {{"ccarg", "COAL"}});
+    windows::car_ld w(*seat.est);
+    w.refresh_list(true);
+    const std::string name21(21, 'W');
+    w.set_cargo("WHEA", name21);
+    const auto* m = seat.ui.last_message();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->text.rfind("Not stored: ", 0), 0u) << m->text;
+    EXPECT_NE(m->text.find("ccarg"), std::string::npos) << m->text;
+    auto& t = seat.est->tmp_cargo();
+    ASSERT_TRUE(t.go_top());
+    EXPECT_EQ(util::rtrim(t.get("ccarg")->text()), "COAL");
+    EXPECT_EQ(util::rtrim(*t.get_raw("mcarg")), "");  // the code did not go in without its name
+}
+
 // ---- Vessel Details ------------------------------------------------------------------------
 
 class VesselWindow : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "calc/laytime.h"
+#include "data/cp1251.h"
 #include "util/numbers.h"
 #include "util/text.h"
 #include "calc/roe.h"
@@ -150,13 +151,22 @@ bool car_ld::write(engine::Table& t, int row, int number, const std::vector<std:
         if (auto* ui = est_.context().ui) ui->wait_notice(std::to_string(row + 1) + " NOT FOUND ... ", -1);
         return false;
     }
+    // Codes are raw bytes: they go in as they are.
+    const auto is_raw = [](const std::string& name) { return name == "mport" || name == "mcarg" || name == "kod_est"; };
+    // A value the field cannot hold (a name longer than its width) is told, and nothing of
+    // the edit is written, so that a code never goes in without its name.
+    const auto refused = [this](const engine::Status& st) {
+        if (auto* ui = est_.context().ui)
+            ui->message("Not stored: " + data::from_native(st.message()), data::Buttons::ok, data::Icon::exclamation,
+                        data::kTitle);
+        return false;
+    };
+    for (const auto& [name, v] : values)
+        if (const engine::FieldDef* f = t.field(name); f && !is_raw(name))
+            if (engine::Status st = engine::Table::check_value(*f, v); !st) return refused(st);
     for (const auto& [name, v] : values) {
-        if (name == "mport" || name == "mcarg" || name == "kod_est") {
-            // Codes are raw bytes: they go in as they are.
-            if (!t.replace_raw(name, v.text())) return false;
-        } else if (!t.replace(name, v)) {
-            return false;
-        }
+        const engine::Status st = is_raw(name) ? t.replace_raw(name, v.text()) : t.replace(name, v);
+        if (!st) return refused(st);
     }
     return true;
 }
