@@ -28,8 +28,9 @@ namespace {
 void type(QLineEdit* field, const QString& text) {
     QVERIFY(field->isEnabled());
     if (QApplication::activeWindow() != field->window()) {
+        field->window()->activateWindow();
         QApplication::setActiveWindow(field->window());
-        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        QTRY_VERIFY(field->window()->isActiveWindow());
     }
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
