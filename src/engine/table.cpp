@@ -356,6 +356,22 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         if (attempt + 1 >= kReopenAttempts) return Status::error(Code::io, "table " + path + " keeps being replaced");
     }
 
+    // Another seat's append writes its record and then its count under the write byte: a
+    // look at the size and the header outside it could see a count ahead of the size, or a
+    // record not counted yet, and call a sound table damaged. A shared hold keeps both still.
+    struct WriteByteHold {
+        File* f = nullptr;
+        ~WriteByteHold() {
+            if (f) release(*f, kLockWrite);
+        }
+    } hold;
+    if (!m.exclusive) {
+        if (auto s = m.lock_write_byte(LockKind::shared); !s) return s;
+        hold.f = m.dbf.get();
+        auto now = m.dbf->size();
+        if (!now) return now.status();
+        file_size = *now;
+    }
     const uint64_t* size = &file_size;
     std::vector<uint8_t> head(std::min<uint64_t>(*size, 1024));  // most headers; a longer one is read again
     auto got = m.dbf->read_at(0, head.data(), head.size());
@@ -412,6 +428,11 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
             m.count = m.layout.count = uint32_t(n);
             m.open_info.reset();
         }
+    }
+
+    if (hold.f) {
+        release(*hold.f, kLockWrite);
+        hold.f = nullptr;
     }
 
     auto [first, other] = index_names(path);

@@ -15,6 +15,9 @@
 //  - an exclusive open is refused (1705) while a seat has the table open shared, and a
 //    shared open (108) while a seat has it exclusively.
 #include <fcntl.h>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -412,4 +415,42 @@ TEST(Workspace, AliasesDefaultToTheStemAndGiveWAreaWhenTaken) {
     ASSERT_OK(ws.close("terms"));
     EXPECT_EQ(ws.table("terms"), nullptr);
     EXPECT_EQ(ws.lowest_free(11), 11);
+}
+
+// Seat a has written its appended record but not yet its count when seat b opens the
+// table: b waits for a's write to end and sees the new count, never a record beyond it.
+TEST(SeatsInProcess, AnOpenDuringAnotherSeatsAppendSeesTheAppendWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string path = make_distport(dir, 2);
+    FaultFs fs_a;
+    auto a = open_table(path, OpenMode::shared, &fs_a);
+    std::promise<void> b_waits;
+    std::atomic<bool> told{false};
+    auto tell = [&] {
+        if (!told.exchange(true)) b_waits.set_value();
+    };
+    Result<std::unique_ptr<Table>> b = Status::error(Code::invalid, "not opened");
+    std::thread other;
+    bool paused = false;
+    fs_a.before = [&](const FaultFs::Call& c) {
+        if (paused || c.kind != FaultFs::Call::Kind::write || c.offset > 4 || c.offset + c.size <= 4 || c.path != path) return;
+        paused = true;
+        other = std::thread([&] {
+            FaultFs fs_b;
+            fs_b.after = [&](const FaultFs::Call& l, const Status& answer) {
+                if (l.kind == FaultFs::Call::Kind::lock && l.offset == kWriteByte && answer.code() == Code::in_use) tell();
+            };
+            OpenOptions o;
+            o.fs = &fs_b;
+            o.retry_seconds = 30;
+            b = Table::open(path, o);
+            tell();
+        });
+        b_waits.get_future().wait_for(std::chrono::seconds(20));
+    };
+    add(*a, {{"kodp1", Value("NEW1")}, {"kodp2", Value("AAAA")}, {"dist", Value(7.0)}});
+    ASSERT_TRUE(paused);
+    other.join();
+    ASSERT_TRUE(b) << b.status().message();
+    EXPECT_EQ((*b)->record_count(), 3u);
 }
