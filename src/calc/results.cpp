@@ -303,6 +303,7 @@ ResultsView results_view(const VoyageResult& r, const ResultsView* before) {
     v.TxtExtraSeaDs = r.extra_sea;
     v.TxtExtraDs = r.extra_port;
     v.TxtExtraCost = voy.number("extracost");
+    v.TxtEtsCost = r.emissions.counted ? r.emissions.cost : 0;
     v.TxtDes = voy.number("des");
     v.TxtDem = voy.number("dem");
 

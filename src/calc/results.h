@@ -77,6 +77,7 @@ using ListRow = std::vector<std::string>;
 struct ResultsView {
     double TxtMiles = 0, TxtTotDs = 0, TxtExtraSeaDs = 0, TxtExtraDs = 0;
     double TxtBunkCost = 0, TxtPortCost = 0, TxtCanalCost = 0, TxtExtraCost = 0;
+    double TxtEtsCost = 0;  // the allowances' cost when it is counted in the voyage costs, else 0
     double TxtGrossExp = 0, TxtGrFrt = 0, TxtComm = 0, TxtDes = 0, TxtDem = 0;
     double TxtGrossSplus = 0, TxtEquiv = 0, TxtRun = 0, TxtDailyNet = 0;
     std::vector<ListRow> ListMiles, ListSCds, ListAllow, ListLDds, ListCostDay;

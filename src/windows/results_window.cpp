@@ -35,7 +35,7 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
     // Three columns read top to bottom: the voyage, its costs, its earnings.
     const std::vector<std::vector<std::string>> columns = {
         {"TxtMiles", "ListMiles", "TxtTotDs", "ListSCds", "TxtExtraSeaDs", "TxtExtraDs", "ListAllow", "ListLDds"},
-        {"TxtBunkCost", "ListBunkCost", "TxtPortCost", "ListPortCost", "TxtCanalCost", "TxtExtraCost", "TxtGrossExp",
+        {"TxtBunkCost", "ListBunkCost", "TxtPortCost", "ListPortCost", "TxtCanalCost", "TxtExtraCost", "TxtEtsCost", "TxtGrossExp",
          "ListCostDay"},
         {"TxtGrFrt", "TxtComm", "TxtDes", "TxtDem", "TxtGrossSplus", "TxtEquiv", "TxtRun", "TxtDailyNet"},
     };

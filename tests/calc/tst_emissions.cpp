@@ -61,6 +61,9 @@ TEST(Emissions, FromOutsideToAPortInScopeHalfThePassageAllTheBerth) {
     const VoyageResult out = seat.result();
     EXPECT_EQ(out.emissions.cost, 29568);
     EXPECT_FALSE(out.emissions.counted);
+    // The Results window shows the cost beside the other costs only while it is counted.
+    EXPECT_EQ(results_view(r, nullptr).TxtEtsCost, 29568);
+    EXPECT_EQ(results_view(out, nullptr).TxtEtsCost, 0);
     EXPECT_DOUBLE_EQ(r.totals.voyage_costs, out.totals.voyage_costs + 29568);
     EXPECT_DOUBLE_EQ(r.totals.gross_surplus, out.totals.gross_surplus - 29568);
     EXPECT_DOUBLE_EQ(r.totals.tc_equiv, out.totals.tc_equiv - 29568 / r.totals.total_days);
