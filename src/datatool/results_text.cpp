@@ -17,13 +17,13 @@ using calc::ResultsView;
 
 // The Results window's fields in the window's order, with their captions and the decimals
 // of their masks. A caption ending in ", " is followed by the base currency.
-struct FieldSpec {
+struct FieldShown {
     const char* name;
     const char* caption;
     int decimals;
     double ResultsView::*value;
 };
-constexpr FieldSpec kFields[] = {
+constexpr FieldShown kFields[] = {
     {"TxtMiles", "TOTAL , Miles", 0, &ResultsView::TxtMiles},
     {"TxtTotDs", "TOTAL , Days", 3, &ResultsView::TxtTotDs},
     {"TxtExtraSeaDs", "Extra SEA Days", 3, &ResultsView::TxtExtraSeaDs},
@@ -43,11 +43,11 @@ constexpr FieldSpec kFields[] = {
     {"TxtDailyNet", "DAILY Net, ", 2, &ResultsView::TxtDailyNet},
 };
 
-struct ListSpec {
+struct ListShown {
     const char* name;
     std::vector<calc::ListRow> ResultsView::*rows;
 };
-constexpr ListSpec kLists[] = {
+constexpr ListShown kLists[] = {
     {"ListMiles", &ResultsView::ListMiles},       {"ListSCds", &ResultsView::ListSCds},
     {"ListAllow", &ResultsView::ListAllow},       {"ListLDds", &ResultsView::ListLDds},
     {"ListCostDay", &ResultsView::ListCostDay},   {"ListBunkCost", &ResultsView::ListBunkCost},
@@ -56,7 +56,7 @@ constexpr ListSpec kLists[] = {
 
 std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
 
-std::string caption_of(const FieldSpec& f, const std::string& currency) {
+std::string caption_of(const FieldShown& f, const std::string& currency) {
     std::string c = f.caption;
     if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(currency);
     return c;
@@ -64,7 +64,7 @@ std::string caption_of(const FieldSpec& f, const std::string& currency) {
 
 // A figure to the decimals its field shows, never cut to the field's width: whoever reads
 // the figures here gets the whole of them.
-std::string figure(const FieldSpec& f, const ResultsView& v) { return util::fmt_trim(v.*f.value, f.decimals); }
+std::string figure(const FieldShown& f, const ResultsView& v) { return util::fmt_trim(v.*f.value, f.decimals); }
 
 // Padding counts characters: the texts are still single-byte here.
 std::string pad(const std::string& text, size_t width) { return util::pad_right(text, std::max(width, text.size())); }

@@ -39,14 +39,14 @@ bool read_placeholder(const std::string& inside, Placeholder& p) {
     const size_t colon = inside.find(':');
     p.name = inside.substr(0, colon);
     if (colon == std::string::npos) return !p.name.empty();
-    std::string spec = inside.substr(colon + 1);
-    if (!spec.empty() && (spec[0] == '>' || spec[0] == '<')) {
-        p.right = spec[0] == '>';
-        spec.erase(0, 1);
+    std::string format = inside.substr(colon + 1);
+    if (!format.empty() && (format[0] == '>' || format[0] == '<')) {
+        p.right = format[0] == '>';
+        format.erase(0, 1);
     }
-    if (spec.empty() || spec.size() > 3 || !std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (format.empty() || format.size() > 3 || !std::all_of(format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    p.width = std::stoi(spec);
+    p.width = std::stoi(format);
     return !p.name.empty();
 }
 

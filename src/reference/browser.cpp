@@ -17,9 +17,9 @@ Browser::~Browser() {
 }
 
 bool Browser::open_dbf() {
-    table_ = RefTable::open(access_, spec_->nam_bd, spec_->nam_alias, spec_->ord_bd);
+    table_ = RefTable::open(access_, setup_->nam_bd, setup_->nam_alias, setup_->ord_bd);
     if (!table_) return false;
-    rows_ = std::make_unique<TableRows>(table_->table(), spec_->columns);
+    rows_ = std::make_unique<TableRows>(table_->table(), setup_->columns);
     current_ = rows_->row_count() > 0 ? 0 : -1;
     record_ = estimate::Record::blank_of(table_->table());
     return true;
@@ -28,13 +28,13 @@ bool Browser::open_dbf() {
 bool Browser::open(const std::string& startnm_in, double startnum, bool doselect) {
     const BrowserId id = parse_browser_id(id_);
     mode_ = id.mode;
-    spec_ = browser_spec(id.nkl, settings_.spr_cur, year_);
-    if (!spec_) {
+    setup_ = browser_setup(id.nkl, settings_.spr_cur, year_);
+    if (!setup_) {
         access_.ui().wait_notice(unknown_browser_notice(id.nkl), -1);
         return false;
     }
     std::string startnm = startnm_in;
-    caption_ = spec_->caption;
+    caption_ = setup_->caption;
     if (mode_ == Mode::open) {
         if (util::trim(startnm) == "Delete Voyage") {
             caption_ = "Delete Voyage Description";
@@ -47,7 +47,7 @@ bool Browser::open(const std::string& startnm_in, double startnum, bool doselect
     }
     if (!open_dbf()) return false;
 
-    const engine::FieldDef* name = table_->table().field(spec_->fld_name);
+    const engine::FieldDef* name = table_->table().field(setup_->fld_name);
     bool start_empty = true;
     if (name && name->type == 'C') {
         findstart(startnm);
@@ -65,7 +65,7 @@ bool Browser::open(const std::string& startnm_in, double startnum, bool doselect
 
 void Browser::findstart(const std::string& startnm) {
     engine::Table& t = table_->table();
-    const std::string padded = util::pad_right(startnm, static_cast<size_t>(field_width(t, spec_->fld_name)));
+    const std::string padded = util::pad_right(startnm, static_cast<size_t>(field_width(t, setup_->fld_name)));
     bool found = false;
     if (!util::trim(padded).empty()) {
         if (!t.order().empty()) {
@@ -73,7 +73,7 @@ void Browser::findstart(const std::string& startnm) {
             found = r && *r;
         } else {
             for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1))
-                if (field_text(t, spec_->fld_name) == padded) {
+                if (field_text(t, setup_->fld_name) == padded) {
                     found = true;
                     break;
                 }
@@ -94,14 +94,14 @@ bool Browser::on_record() { return current_ >= 0 && rows_->go_row(current_); }
 std::string Browser::current_code_and_name() {
     if (!on_record()) return "";
     engine::Table& t = table_->table();
-    return util::pad_right(field_text(t, spec_->fld_code), static_cast<size_t>(field_width(t, spec_->fld_code))) +
-           util::pad_right(field_text(t, spec_->fld_name), static_cast<size_t>(field_width(t, spec_->fld_name)));
+    return util::pad_right(field_text(t, setup_->fld_code), static_cast<size_t>(field_width(t, setup_->fld_code))) +
+           util::pad_right(field_text(t, setup_->fld_name), static_cast<size_t>(field_width(t, setup_->fld_name)));
 }
 
 void Browser::set_current_row(int row) {
     if (row < 0 || row >= rows_->row_count()) return;
     current_ = row;
-    if (estimates_mode() && on_record()) name_box = util::rtrim(field_text(table_->table(), spec_->fld_name));
+    if (estimates_mode() && on_record()) name_box = util::rtrim(field_text(table_->table(), setup_->fld_name));
 }
 
 void Browser::moving_key() { find_.clear(); }
@@ -127,7 +127,7 @@ bool Browser::search(const std::string& text) {
         found = r && *r;
     } else {
         for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1))
-            if (util::begins_with(field_text(t, spec_->fld_name), text)) {
+            if (util::begins_with(field_text(t, setup_->fld_name), text)) {
                 found = true;
                 break;
             }
@@ -164,8 +164,8 @@ bool Browser::tab_enabled(Tab t) const {
     if (editing_) return t == tab_;
     switch (t) {
     case Tab::list: return true;
-    case Tab::edit: return spec_->doedit && !estimates_mode() && spec_->nam_edit != EditorKind::none && current_ >= 0;
-    case Tab::add: return spec_->doadd && !estimates_mode() && spec_->nam_edit != EditorKind::none;
+    case Tab::edit: return setup_->doedit && !estimates_mode() && setup_->nam_edit != EditorKind::none && current_ >= 0;
+    case Tab::add: return setup_->doadd && !estimates_mode() && setup_->nam_edit != EditorKind::none;
     case Tab::del: return false;
     }
     return false;
@@ -204,22 +204,22 @@ bool Browser::ok_enabled() const { return tab_ == Tab::list ? !only_show() : sav
 bool Browser::cancel_enabled() const { return tab_ == Tab::list ? !doselect_ : true; }
 
 void Browser::check_save() {
-    save_enabled_ = editor_allows_save(*spec_, record_);
+    save_enabled_ = editor_allows_save(*setup_, record_);
     waschanged = true;
 }
 
 void Browser::choose() {
     engine::Table& t = table_->table();
-    if (spec_->numeric_code) {
-        ret_number_ = on_record() ? t.get(spec_->fld_code) ? t.get(spec_->fld_code)->number() : 0 : 0;
+    if (setup_->numeric_code) {
+        ret_number_ = on_record() ? t.get(setup_->fld_code) ? t.get(setup_->fld_code)->number() : 0 : 0;
         return;
     }
     if (mode_ == Mode::save) {
         const std::string typed = util::trim(name_box);
-        if (on_record() && util::begins_with(field_text(t, spec_->fld_name), typed)) {
+        if (on_record() && util::begins_with(field_text(t, setup_->fld_name), typed)) {
             ret_text_ = current_code_and_name();
         } else {
-            ret_text_ = std::string(static_cast<size_t>(field_width(t, spec_->fld_code)), ' ') + util::rtrim(name_box);
+            ret_text_ = std::string(static_cast<size_t>(field_width(t, setup_->fld_code)), ' ') + util::rtrim(name_box);
         }
         return;
     }
@@ -244,7 +244,7 @@ bool Browser::cancel() {
     }
     if (waschanged && save_enabled_ &&
         access_.ui().ask({data::Topic::save_edit, kSaveEditionQuestion, data::Buttons::yes_no, data::Icon::question,
-                          caption_, spec_->nam_bd}) == data::Answer::yes) {
+                          caption_, setup_->nam_bd}) == data::Answer::yes) {
         save_record();
         return false;
     }
@@ -261,8 +261,8 @@ bool Browser::save_record() {
     const bool adding = tab_ == Tab::add;
     // The code is drawn first: a counter that cannot be had leaves the table as it was.
     std::string code;
-    if (adding && !spec_->app_code.empty()) {
-        code = access_.new_name(spec_->app_code);
+    if (adding && !setup_->app_code.empty()) {
+        code = access_.new_name(setup_->app_code);
         if (code.empty()) return false;
     }
     if (adding) {
@@ -282,10 +282,10 @@ bool Browser::save_record() {
     }
     engine::Status st = record_.write_to(t);
     if (st && !code.empty()) {
-        st = t.replace_raw(spec_->fld_code, code);
-        record_.set(spec_->fld_code, code);
+        st = t.replace_raw(setup_->fld_code, code);
+        record_.set(setup_->fld_code, code);
     }
-    if (st && spec_->nam_edit == EditorKind::ed_terms) {
+    if (st && setup_->nam_edit == EditorKind::ed_terms) {
         const auto mult = terms_multiplier(record_.text("exd_from"), record_.number("exh_from"),
                                            record_.text("exd_to"), record_.number("exh_to"));
         st = t.replace("mult", mult.value_or(1.0));
@@ -322,16 +322,16 @@ bool Browser::choose_year(int year) {
     }
     const int before = year_;
     year_ = year;
-    auto spec = browser_spec(spec_->nkl, settings_.spr_cur, year_);
+    auto setup = browser_setup(setup_->nkl, settings_.spr_cur, year_);
     if (on_table_closing) on_table_closing();
     rows_.reset();
     table_.reset();
-    spec_ = spec;
-    caption_ = spec_->caption;
+    setup_ = setup;
+    caption_ = setup_->caption;
     if (!open_dbf()) {
         year_ = before;
-        spec_ = browser_spec(spec_->nkl, settings_.spr_cur, year_);
-        caption_ = spec_->caption;
+        setup_ = browser_setup(setup_->nkl, settings_.spr_cur, year_);
+        caption_ = setup_->caption;
         (void)open_dbf();
     }
     if (on_table_opened) on_table_opened();

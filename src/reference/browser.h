@@ -41,7 +41,7 @@ public:
     // its result is empty.
     bool open(const std::string& startnm, double startnum = 0, bool doselect = false);
 
-    const BrowserSpec& spec() const { return *spec_; }
+    const BrowserSetup& setup() const { return *setup_; }
     Mode mode() const { return mode_; }
     bool only_show() const { return mode_ == Mode::show; }
     bool estimates_mode() const { return mode_ == Mode::open || mode_ == Mode::save; }
@@ -114,7 +114,7 @@ private:
     std::string id_;
     BrowserSettings settings_;
     Mode mode_ = Mode::normal;
-    std::optional<BrowserSpec> spec_;
+    std::optional<BrowserSetup> setup_;
     std::string caption_;
     std::unique_ptr<RefTable> table_;
     std::unique_ptr<TableRows> rows_;

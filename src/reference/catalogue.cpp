@@ -21,16 +21,16 @@ BrowserId parse_browser_id(const std::string& id) {
     return out;
 }
 
-const std::string& BrowserSpec::zag() const {
+const std::string& BrowserSetup::zag() const {
     static const std::string none;
     return columns.empty() ? none : columns.front().header;
 }
 
 namespace {
 
-BrowserSpec code_list(const char* nkl, const char* caption, const char* table, const char* head,
+BrowserSetup code_list(const char* nkl, const char* caption, const char* table, const char* head,
                       EditorKind editor, bool with_note = true) {
-    BrowserSpec s;
+    BrowserSetup s;
     s.nkl = nkl;
     s.caption = caption;
     s.nam_bd = s.nam_alias = table;
@@ -42,9 +42,9 @@ BrowserSpec code_list(const char* nkl, const char* caption, const char* table, c
 
 }  // namespace
 
-std::optional<BrowserSpec> browser_spec(const std::string& nkl_in, const std::string& spr_cur, int year) {
+std::optional<BrowserSetup> browser_setup(const std::string& nkl_in, const std::string& spr_cur, int year) {
     const std::string nkl = util::to_upper(util::trim(nkl_in));
-    BrowserSpec s;
+    BrowserSetup s;
     s.nkl = nkl;
     if (nkl == "V_NCURV") {
         s.caption = "Currency Rates of Exchange to " + util::trim(spr_cur);
@@ -144,7 +144,7 @@ std::optional<BrowserSpec> browser_spec(const std::string& nkl_in, const std::st
     return s;
 }
 
-std::optional<LookupSpec> lookup_spec(const std::string& nkl_in) {
+std::optional<LookupSetup> lookup_setup(const std::string& nkl_in) {
     const std::string nkl = util::to_upper(util::trim(nkl_in));
     struct Row {
         const char *nkl, *bd, *ali, *ordc, *ordn, *code, *name;
@@ -166,10 +166,10 @@ std::optional<LookupSpec> lookup_spec(const std::string& nkl_in) {
     };
     for (const Row& r : rows) {
         if (nkl != r.nkl) continue;
-        return LookupSpec{r.nkl, r.bd, r.ali, r.ordc, r.ordn, r.code, r.name, r.len, false};
+        return LookupSetup{r.nkl, r.bd, r.ali, r.ordc, r.ordn, r.code, r.name, r.len, false};
     }
     if (nkl == "V_NPEXP") {
-        LookupSpec s;
+        LookupSetup s;
         s.nkl = nkl;
         s.numeric = true;
         return s;

@@ -35,7 +35,7 @@ struct Column {
 // The editor a reference is added and edited with.
 enum class EditorKind { none, ed_curv, ed_port, ed_ship, ed_cargo, ed_stran, ed_name, ed_terms, ed_pexp };
 
-struct BrowserSpec {
+struct BrowserSetup {
     std::string nkl;
     std::string caption;
     std::string nam_bd;     // logical table name ("PEXP" + year for the port expenses)
@@ -56,10 +56,10 @@ struct BrowserSpec {
 
 // The browser's mapping. `spr_cur`: the base currency (the rates caption); `year`: the
 // port-expense year shown. Nothing for an identifier the mapping does not know.
-std::optional<BrowserSpec> browser_spec(const std::string& nkl, const std::string& spr_cur, int year);
+std::optional<BrowserSetup> browser_setup(const std::string& nkl, const std::string& spr_cur, int year);
 
 // The lookup field's mapping (Part of `ref_call`).
-struct LookupSpec {
+struct LookupSetup {
     std::string nkl;
     std::string bd_kls;    // logical table; "" for the port-expense amount
     std::string ali_kls;
@@ -70,7 +70,7 @@ struct LookupSpec {
     int len_code = 0;
     bool numeric = false;  // the field holds a number (the port-expense amount)
 };
-std::optional<LookupSpec> lookup_spec(const std::string& nkl);
+std::optional<LookupSetup> lookup_setup(const std::string& nkl);
 
 // The notices for an identifier that the mappings do not know.
 std::string unknown_browser_notice(const std::string& nkl);

@@ -62,12 +62,12 @@ void from_day_stored(estimate::Record& r) {
     r.set("exh_to", 0.0);
 }
 
-bool editor_allows_save(const BrowserSpec& spec, const estimate::Record& r) {
-    switch (spec.nam_edit) {
+bool editor_allows_save(const BrowserSetup& setup, const estimate::Record& r) {
+    switch (setup.nam_edit) {
     case EditorKind::ed_curv:
         return !r.get("val_date").date().empty() && r.number("val_cur") != 0 && filled(r, "val_name");
     case EditorKind::ed_name: return filled(r, "kod");
-    case EditorKind::ed_cargo: return filled(r, spec.fld_name);
+    case EditorKind::ed_cargo: return filled(r, setup.fld_name);
     case EditorKind::ed_port: return filled(r, "name_port");
     case EditorKind::ed_stran: return filled(r, "kod_count") && filled(r, "name_count");
     case EditorKind::ed_terms: return filled(r, "kod") && terms_problem(r).empty();

@@ -12,8 +12,8 @@
 
 namespace reference {
 
-// Whether the editor of `spec` lets the record object be saved now.
-bool editor_allows_save(const BrowserSpec& spec, const estimate::Record& record);
+// Whether the editor of `setup` lets the record object be saved now.
+bool editor_allows_save(const BrowserSetup& setup, const estimate::Record& record);
 
 // --- Laytime terms (ed_terms)
 // Hours of the week the excepted period from `from`(`hfrom`) to `to`(`hto`) covers; 0 when

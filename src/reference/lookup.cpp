@@ -7,27 +7,27 @@
 namespace reference {
 
 RefCall::RefCall(data::TableAccess& access, std::string nkl) : access_(access), nkl_(util::to_upper(util::trim(nkl))) {
-    spec_ = lookup_spec(nkl_);
-    if (!spec_) access_.ui().wait_notice(unknown_lookup_notice(nkl_), -1);
+    setup_ = lookup_setup(nkl_);
+    if (!setup_) access_.ui().wait_notice(unknown_lookup_notice(nkl_), -1);
 }
 
 int RefCall::code_width() const {
     if (len_code > 0) return len_code;
     if (len_code == 0) return var_code.get ? static_cast<int>(var_code.get().text().size()) : 0;
-    return spec_ ? spec_->len_code : 0;
+    return setup_ ? setup_->len_code : 0;
 }
 
 std::string RefCall::shown_text() const { return util::rtrim(text); }
 
 std::string RefCall::check_ref(const std::string& par_nm, const std::string& what_ret) {
-    if (!spec_ || spec_->numeric) return "";
+    if (!setup_ || setup_->numeric) return "";
     const bool by_name = what_ret == "cd";
-    const std::string& search_field = by_name ? spec_->kls_name : spec_->kls_code;
-    const std::string& tag = by_name ? spec_->ordn_kls : spec_->ordc_kls;
-    const std::string& returned = by_name ? spec_->kls_code : spec_->kls_name;
+    const std::string& search_field = by_name ? setup_->kls_name : setup_->kls_code;
+    const std::string& tag = by_name ? setup_->ordn_kls : setup_->ordc_kls;
+    const std::string& returned = by_name ? setup_->kls_code : setup_->kls_name;
     if (by_name && util::trim(par_nm).empty()) return std::string(4, ' ');
 
-    auto ref = RefTable::open(access_, spec_->bd_kls, spec_->ali_kls, tag);
+    auto ref = RefTable::open(access_, setup_->bd_kls, setup_->ali_kls, tag);
     if (!ref) return "";
     engine::Table& t = ref->table();
     const std::string value = util::pad_right(par_nm, static_cast<size_t>(field_width(t, search_field)));

@@ -45,10 +45,10 @@ public:
     // plain box that finds nothing and opens no browser (`known()` is false).
     RefCall(data::TableAccess& access, std::string nkl);
 
-    bool known() const { return spec_.has_value(); }
-    bool numeric() const { return spec_ && spec_->numeric; }
+    bool known() const { return setup_.has_value(); }
+    bool numeric() const { return setup_ && setup_->numeric; }
     const std::string& nkl() const { return nkl_; }
-    const std::optional<LookupSpec>& spec() const { return spec_; }
+    const std::optional<LookupSetup>& setup() const { return setup_; }
 
     // --- Properties the window sets
     CodeSlot var_code;
@@ -91,7 +91,7 @@ private:
 
     data::TableAccess& access_;
     std::string nkl_;
-    std::optional<LookupSpec> spec_;
+    std::optional<LookupSetup> setup_;
     FocusMove after_call_ = FocusMove::none;
 };
 

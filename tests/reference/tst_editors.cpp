@@ -50,22 +50,22 @@ TEST(Terms, TheMultiplierOfTheExceptedPeriod) {
 }
 
 TEST(Editors, SaveIsAllowedWhenTheirFieldsAreFilled) {
-    auto spec = [](const char* id) { return *reference::browser_spec(id, "USD", 2026); };
+    auto setup = [](const char* id) { return *reference::browser_setup(id, "USD", 2026); };
     estimate::Record pexp({{"d_port", 'C', 20}, {"d_vessel", 'C', 20}, {"d_am_dm", 'N', 12, 2}});
     pexp.set("d_port", std::string("ROTTERDAM"));
     pexp.set("d_vessel", std::string("ANNA"));
-    EXPECT_FALSE(reference::editor_allows_save(spec("V_NPEXP"), pexp));
+    EXPECT_FALSE(reference::editor_allows_save(setup("V_NPEXP"), pexp));
     pexp.set("d_am_dm", 10.0);
-    EXPECT_TRUE(reference::editor_allows_save(spec("V_NPEXP"), pexp));
+    EXPECT_TRUE(reference::editor_allows_save(setup("V_NPEXP"), pexp));
     estimate::Record country({{"kod_count", 'C', 2}, {"name_count", 'C', 40}});
     country.set("kod_count", std::string("NL"));
-    EXPECT_FALSE(reference::editor_allows_save(spec("V_NSTRAN"), country));
+    EXPECT_FALSE(reference::editor_allows_save(setup("V_NSTRAN"), country));
     country.set("name_count", std::string("NETHERLANDS"));
-    EXPECT_TRUE(reference::editor_allows_save(spec("V_NVAL"), country));
+    EXPECT_TRUE(reference::editor_allows_save(setup("V_NVAL"), country));
     estimate::Record cost({{"kod", 'C', 4}, {"name", 'C', 20}});
-    EXPECT_FALSE(reference::editor_allows_save(spec("V_NSTYP"), cost));
+    EXPECT_FALSE(reference::editor_allows_save(setup("V_NSTYP"), cost));
     cost.set("name", std::string("CREW"));
-    EXPECT_TRUE(reference::editor_allows_save(spec("V_NSTYP"), cost));
+    EXPECT_TRUE(reference::editor_allows_save(setup("V_NSTYP"), cost));
 }
 
 TEST(Vessels, AnAnalogFillsEveryParticularAndTheDescriptionReadsAsWritten) {

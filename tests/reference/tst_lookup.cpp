@@ -177,18 +177,18 @@ TEST(ReferenceIds, MarkersAndCaseAreTakenOffAndEveryIdentifierIsKnown) {
     EXPECT_EQ(reference::parse_browser_id("V_NESTVOY<SAVE>").mode, reference::Mode::save);
     for (const char* nkl : {"V_NCURV", "V_NPORTS", "V_NSHIP", "V_NCARG", "V_NSTRAN", "V_NVAL", "V_NEDG", "V_NFRED",
                             "V_NLDRED", "V_NAMDOW", "V_NTERMS", "V_NOILTYPE", "V_NPEXP", "V_NESTVOY", "V_NSTYP"}) {
-        auto spec = reference::browser_spec(nkl, "USD", 2026);
-        ASSERT_TRUE(spec) << nkl;
-        EXPECT_FALSE(spec->dodel) << nkl;
+        auto setup = reference::browser_setup(nkl, "USD", 2026);
+        ASSERT_TRUE(setup) << nkl;
+        EXPECT_FALSE(setup->dodel) << nkl;
         // Every table it names is in the table catalogue.
-        EXPECT_TRUE(data::catalogue_entry(spec->nam_bd)) << nkl;
+        EXPECT_TRUE(data::catalogue_entry(setup->nam_bd)) << nkl;
     }
-    EXPECT_FALSE(reference::browser_spec("V_NVAL", "USD", 2026)->doadd);
-    auto dow = reference::browser_spec("V_NAMDOW", "USD", 2026);
+    EXPECT_FALSE(reference::browser_setup("V_NVAL", "USD", 2026)->doadd);
+    auto dow = reference::browser_setup("V_NAMDOW", "USD", 2026);
     EXPECT_FALSE(dow->doadd || dow->doedit);
-    EXPECT_EQ(reference::browser_spec("V_NCURV", "EUR", 2026)->caption, "Currency Rates of Exchange to EUR");
-    EXPECT_EQ(reference::browser_spec("V_NPEXP", "USD", 2024)->nam_bd, "PEXP2024");
-    EXPECT_FALSE(reference::browser_spec("V_NX", "USD", 2026));
+    EXPECT_EQ(reference::browser_setup("V_NCURV", "EUR", 2026)->caption, "Currency Rates of Exchange to EUR");
+    EXPECT_EQ(reference::browser_setup("V_NPEXP", "USD", 2024)->nam_bd, "PEXP2024");
+    EXPECT_FALSE(reference::browser_setup("V_NX", "USD", 2026));
 }
 
 }  // namespace

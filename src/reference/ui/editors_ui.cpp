@@ -166,7 +166,7 @@ public:
 class EdCargo : public EditorPanel {
 public:
     EdCargo(view_kls& v, QWidget* p) : EditorPanel(v, p) {
-        auto* name = text_box(browser().spec().fld_name, "txt_ed_kls1", true);
+        auto* name = text_box(browser().setup().fld_name, "txt_ed_kls1", true);
         caption("NAME", name, 0);
         grid()->addWidget(name, 0, 1);
     }
@@ -487,7 +487,7 @@ private:
 }  // namespace
 
 EditorPanel* make_editor_panel(view_kls& view, QWidget* parent) {
-    switch (view.browser().spec().nam_edit) {
+    switch (view.browser().setup().nam_edit) {
     case EditorKind::none: return nullptr;
     case EditorKind::ed_name: return new EdName(view, parent);
     case EditorKind::ed_cargo: return new EdCargo(view, parent);

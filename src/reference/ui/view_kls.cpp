@@ -82,7 +82,7 @@ bool view_kls::start(const std::string& startnm, double startnum, bool doselect)
 }
 
 void view_kls::build() {
-    const auto& spec = browser_->spec();
+    const auto& setup = browser_->setup();
     const bool estimates = browser_->estimates_mode();
     setWindowTitle(from_table(browser_->caption()));
     auto* outer = new QVBoxLayout(this);
@@ -130,7 +130,7 @@ void view_kls::build() {
         row->addWidget(find_label_);
         row->addWidget(find_box_);
         row->addStretch();
-        if (spec.year_selector) {
+        if (setup.year_selector) {
             auto* label = new QLabel("Year", list_page_);
             label->setObjectName("LabYear");
             year_ = new QSpinBox(list_page_);
@@ -218,7 +218,7 @@ void view_kls::attach_grid() {
     model_ = new app::RowTableModel(browser_->rows(), this);
     grid_->setModel(model_);
     const QFontMetrics fm(grid_->font());
-    const auto& cols = browser_->spec().columns;
+    const auto& cols = browser_->setup().columns;
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         int chars = 10;
         if (cols[c].kind == ColumnKind::terms_period) chars = 18;
