@@ -74,6 +74,7 @@ void RefCall::store(const engine::Value& code) {
 
 bool RefCall::storclas(const std::string& what_do) {
     const size_t width = static_cast<size_t>(code_width());
+    picked = what_do == "CALL";
     if (what_do == "CALL") {
         BrowseRequest request;
         request.nkl = nkl_;

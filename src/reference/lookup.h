@@ -68,6 +68,9 @@ public:
     // --- The text box
     std::string text;   // Windows-1251
     double number = 0;  // the port-expense amount
+    // The value being stored came from the browser, not from typing (a picked port-expense
+    // amount is in the base currency; a typed one keeps the currency).
+    bool picked = false;
 
     // "CHECK" for a typed value, "CALL" for a pick. True when the value was accepted.
     bool storclas(const std::string& what_do);

@@ -22,24 +22,36 @@ QToolButton* add_button(const char* name, const char* tip, QWidget* parent) {
     return b;
 }
 
+// What a lookup's box shows of the row: the name or code as stored, without its padding.
+void show_code(reference::ui::ref_call* f, const std::string& text) {
+    f->model().text = util::rtrim(text);
+    f->redraw();
+    f->ref_name()->setCursorPosition(0);
+}
+
 }  // namespace
 
-CodeField* car_ld_window::code_field(const char* name, const char* accessible, Reference ref,
-                                     std::function<void(const Coded&)> set) {
-    const int width = static_cast<int>(ref == Reference::port || ref == Reference::cargo ? 20 : code_width(ref));
-    auto* f = new CodeField(name, accessible, width, true, this);
-    connect(f, &Field::left, this, [this, f, ref, set, accessible] {
-        auto& ctx = host_.est.context();
-        auto typed = cp(ctx.ui, f->text());
-        if (!typed) return;
-        auto found = resolve(ctx, ref, *typed);
-        if (!found) {
-            not_in_reference(ctx.ui, accessible, f->text());
-            show_port_fields();
-            show_cargo_fields();
-            return;
-        }
-        set(*found);
+car_ld_window::Lookup* car_ld_window::lookup(const char* name, const char* nkl, const QString& accessible, int chars,
+                                             std::function<std::string()> get,
+                                             std::function<void(const std::string&, const std::string&)> set) {
+    auto* f = new Lookup(host_.access, nkl, this);
+    f->setObjectName(name);
+    f->set_caption(accessible);
+    f->ref_name()->set_upper(true);
+    f->ref_name()->set_width(chars);
+    f->fit_chars(std::min(chars, 16));
+    auto& m = f->model();
+    // Units, terms and currencies show their code; ports and cargoes their name.
+    m.iscode_name = chars <= 9;
+    m.var_code = {[get] { return engine::Value(get()); },
+                  [f, set](const engine::Value& v) {
+                      const std::string code = util::rtrim(v.text());
+                      // A typed value the reference does not hold keeps what the row has; an
+                      // emptied box (or a pick cancelled on it) clears it.
+                      if (code.empty() && !f->model().shown_text().empty()) return;
+                      set(code, f->model().shown_text());
+                  }};
+    connect(f, &Lookup::stored, this, [this] {
         show_port_fields();
         show_cargo_fields();
     });
@@ -64,17 +76,30 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     auto& m = model_;
     auto* pg = new QGridLayout;
     pg->setVerticalSpacing(2);
-    ref_callPort = code_field("ref_callPort", "Port", Reference::port, [&m](const Coded& c) { m.set_port(c.code, c.shown); });
-    TxtStat = new CodeField("TxtStat", "L/D", 1, true, this);
-    TxtStat->setMaximumWidth(TxtStat->fontMetrics().horizontalAdvance("WW") + 12);
+    pg->setHorizontalSpacing(4);
+    const auto& p = model_.port();
+    ref_callPort = lookup("ref_callPort", "V_NPORTS", "Port", 20, [&p] { return p.mkod_port; },
+                          [&m](const std::string& c, const std::string& n) { m.set_port(c, n); });
+    TxtStat = new TextField("TxtStat", "L/D", 1, true, this);
+    TxtStat->setFixedWidth(TxtStat->fontMetrics().horizontalAdvance("WW") + 12);
     TxtQty = new NumField("TxtQty", "Qtty", 10, 3, this);
-    Ref_callUnit = code_field("Ref_callUnit", "Unit", Reference::unit, [&m](const Coded& c) { m.set_unit(c.code); });
+    Ref_callUnit = lookup("Ref_callUnit", "V_NEDG", "Unit", 2, [&p] { return p.munit; },
+                          [&m](const std::string& c, const std::string&) { m.set_unit(c); });
     TxtLDrate = new NumField("TxtLDrate", "L / D  Rate", 8, 2, this);
-    Ref_callLDRed = code_field("Ref_callLDRed", "Rate unit", Reference::ldrate_unit,
-                               [&m](const Coded& c) { m.set_ldred(c.code); });
-    Ref_callLterm = code_field("Ref_callLterm", "LayTIME", Reference::terms, [&m](const Coded& c) { m.set_lterm(c.code); });
-    Ref_callPEXP = new NumField("Ref_callPEXP", "PortExpenses", 9, 2, this);
-    Ref_callcur = code_field("Ref_callcur", "Currency", Reference::currency, [&m](const Coded& c) { m.set_cur(c.code); });
+    Ref_callLDRed = lookup("Ref_callLDRed", "V_NLDRED", "Rate unit", 5, [&p] { return p.mldred; },
+                           [&m](const std::string& c, const std::string&) { m.set_ldred(c); });
+    Ref_callLterm = lookup("Ref_callLterm", "V_NTERMS", "LayTIME", 9, [&p] { return p.mlterm; },
+                           [&m](const std::string& c, const std::string&) { m.set_lterm(c); });
+    Ref_callPEXP = new Lookup(host_.access, "V_NPEXP", this);
+    Ref_callPEXP->setObjectName("Ref_callPEXP");
+    amount_box(Ref_callPEXP, "PortExpenses");
+    Ref_callPEXP->model().var_code = {[&p] { return engine::Value(p.mpexp_am); },
+                                      [this](const engine::Value& v) {
+                                          model_.set_pexp(v.number(), Ref_callPEXP->model().picked);
+                                      }};
+    connect(Ref_callPEXP, &Lookup::stored, this, [this] { show_port_fields(); });
+    Ref_callcur = lookup("Ref_callcur", "V_NVAL", "Currency", 3, [&p] { return p.mcur; },
+                         [&m](const std::string& c, const std::string&) { m.set_cur(c); });
     ComAddPort = add_button("ComAddPort", "ADD Load / Disch Port", this);
     const std::vector<std::pair<const char*, QWidget*>> port_line = {
         {"PORT ", ref_callPort}, {"L/D", TxtStat},  {"Qtty", TxtQty},          {" Unit", Ref_callUnit},
@@ -97,14 +122,17 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
 
     auto* cg = new QGridLayout;
     cg->setVerticalSpacing(2);
-    Ref_callCARGO = code_field("Ref_callCARGO", "Cargo", Reference::cargo, [&m](const Coded& c) { m.set_cargo(c.code, c.shown); });
+    const auto& c = model_.cargo();
+    Ref_callCARGO = lookup("Ref_callCARGO", "V_NCARG", "Cargo", 20, [&c] { return c.mcarg; },
+                           [&m](const std::string& code, const std::string& n) { m.set_cargo(code, n); });
     TxtCqty = new NumField("TxtCqty", "Cargo Qtty", 10, 3, this);
-    Ref_callCunit = code_field("Ref_callCunit", "Cargo unit", Reference::unit, [&m](const Coded& c) { m.set_cunit(c.code); });
-    Ref_callFRTCUR = code_field("Ref_callFRTCUR", "Freight currency", Reference::currency,
-                                [&m](const Coded& c) { m.set_frtcur(c.code); });
+    Ref_callCunit = lookup("Ref_callCunit", "V_NEDG", "Cargo unit", 2, [&c] { return c.mcunit; },
+                           [&m](const std::string& code, const std::string&) { m.set_cunit(code); });
+    Ref_callFRTCUR = lookup("Ref_callFRTCUR", "V_NVAL", "Freight currency", 3, [&c] { return c.mfrtcur; },
+                            [&m](const std::string& code, const std::string&) { m.set_frtcur(code); });
     TxtFrtRat = new NumField("TxtFrtRat", "Freight RATE", 12, 2, this);
-    Ref_callFRTUN = code_field("Ref_callFRTUN", "Freight unit", Reference::freight_unit,
-                               [&m](const Coded& c) { m.set_frtun(c.code); });
+    Ref_callFRTUN = lookup("Ref_callFRTUN", "V_NFRED", "Freight unit", 2, [&c] { return c.mfrtun; },
+                           [&m](const std::string& code, const std::string&) { m.set_frtun(code); });
     TxtGrFrt = new NumField("TxtGrFrt", "GROSS Freight", 12, 2, this);
     TxtGrFrt->setEnabled(false);
     TxtComPct = new NumField("TxtComPct", "% Comm", 5, 2, this);
@@ -123,11 +151,21 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     cg->addWidget(ComAddCargo, 1, static_cast<int>(cargo_line.size()));
     v->addLayout(cg);
 
-    // Reading order: the port list, its fields left to right, then the cargo side.
-    QWidget* order[] = {ListPort, ref_callPort, TxtStat, TxtQty, Ref_callUnit, TxtLDrate, Ref_callLDRed,
-                        Ref_callLterm, Ref_callPEXP, Ref_callcur, ComAddPort, ListCargo, Ref_callCARGO,
-                        TxtCqty, Ref_callCunit, Ref_callFRTCUR, TxtFrtRat, Ref_callFRTUN, TxtComPct, ComAddCargo};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // Reading order: the port list, its fields left to right (a lookup's box, then its R),
+    // then the cargo side.
+    std::vector<QWidget*> order;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ListPort, ref_callPort, TxtStat, TxtQty, Ref_callUnit, TxtLDrate, Ref_callLDRed, Ref_callLterm,
+             Ref_callPEXP, Ref_callcur, ComAddPort, ListCargo, Ref_callCARGO, TxtCqty, Ref_callCunit,
+             Ref_callFRTCUR, TxtFrtRat, Ref_callFRTUN, TxtComPct, ComAddCargo}) {
+        if (auto* f = qobject_cast<Lookup*>(w)) {
+            order.push_back(f->ref_name());
+            order.push_back(f->ref_comm());
+        } else {
+            order.push_back(w);
+        }
+    }
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(ListPort, &ListView::row_chosen, this, [this](int row) {
         model_.select_port(row);
@@ -152,14 +190,13 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     connect(TxtQty, &Field::entered, this, [this] {
         if (model_.enter_qty()) {
             TxtQty->set_value(model_.port().qty);
-            Ref_callUnit->show_text(q(model_.port().munit));
+            Ref_callUnit->ref_name()->set_value(model_.port().munit);
             TxtQty->waschanged = true;
-            Ref_callUnit->waschanged = true;
+            Ref_callUnit->ref_name()->waschanged = true;
         }
     });
     connect(TxtQty, &Field::left, this, [this] { model_.valid_qty(TxtQty->value()); });
     connect(TxtLDrate, &Field::left, this, [this] { model_.valid_ldrate(TxtLDrate->value()); });
-    connect(Ref_callPEXP, &Field::left, this, [this] { model_.set_pexp(Ref_callPEXP->value(), false); show_port_fields(); });
     const auto cargo_number = [this](NumField* f, void (car_ld::*set)(double)) {
         connect(f, &Field::left, this, [this, f, set] {
             (model_.*set)(f->value());
@@ -196,26 +233,27 @@ void car_ld_window::refresh_list(bool refr_cargo) {
 void car_ld_window::show_port_fields() {
     const PortFields& p = model_.port();
     ListPort->select_row(model_.port_row());
-    ref_callPort->show_text(q(p.port_name));
+    show_code(ref_callPort, p.port_name);
     TxtStat->show_text(q(p.stat));
     TxtQty->set_value(p.qty);
-    Ref_callUnit->show_text(q(p.munit));
+    show_code(Ref_callUnit, p.munit);
     TxtLDrate->set_value(p.ldrate);
-    Ref_callLDRed->show_text(q(p.mldred));
-    Ref_callLterm->show_text(q(p.mlterm));
-    Ref_callPEXP->set_value(p.mpexp_am);
-    Ref_callcur->show_text(q(p.mcur));
+    show_code(Ref_callLDRed, p.mldred);
+    show_code(Ref_callLterm, p.mlterm);
+    Ref_callPEXP->model().number = p.mpexp_am;
+    Ref_callPEXP->redraw();
+    show_code(Ref_callcur, p.mcur);
 }
 
 void car_ld_window::show_cargo_fields() {
     const CargoFields& c = model_.cargo();
     ListCargo->select_row(model_.cargo_row());
-    Ref_callCARGO->show_text(q(c.cargo_name));
+    show_code(Ref_callCARGO, c.cargo_name);
     TxtCqty->set_value(c.cqty);
-    Ref_callCunit->show_text(q(c.mcunit));
-    Ref_callFRTCUR->show_text(q(c.mfrtcur));
+    show_code(Ref_callCunit, c.mcunit);
+    show_code(Ref_callFRTCUR, c.mfrtcur);
     TxtFrtRat->set_value(c.frtrat);
-    Ref_callFRTUN->show_text(q(c.mfrtun));
+    show_code(Ref_callFRTUN, c.mfrtun);
     TxtGrFrt->set_value(c.grfrt);
     TxtComPct->set_value(c.compct);
 }
@@ -223,8 +261,8 @@ void car_ld_window::show_cargo_fields() {
 void car_ld_window::after_add() {
     show_port_fields();
     show_cargo_fields();
-    if (model_.focus() == car_ld::Focus::port) ref_callPort->setFocus();
-    else if (model_.focus() == car_ld::Focus::cargo) Ref_callCARGO->setFocus();
+    if (model_.focus() == car_ld::Focus::port) ref_callPort->ref_name()->setFocus();
+    else if (model_.focus() == car_ld::Focus::cargo) Ref_callCARGO->ref_name()->setFocus();
 }
 
 }  // namespace windows

@@ -10,7 +10,7 @@
 #include "windows/fields.h"
 #include "windows/host.h"
 #include "windows/model/cargo_ld.h"
-#include "windows/model/reference_lookup.h"
+#include "reference/ui/ref_call.h"
 
 namespace windows {
 
@@ -24,16 +24,21 @@ public:
     }
     car_ld& model() { return model_; }
 
+    using Lookup = reference::ui::ref_call;
     ListView *ListPort, *ListCargo;
-    CodeField *ref_callPort, *TxtStat, *Ref_callUnit, *Ref_callLDRed, *Ref_callLterm, *Ref_callcur;
-    NumField *TxtQty, *TxtLDrate, *Ref_callPEXP;
-    CodeField *Ref_callCARGO, *Ref_callCunit, *Ref_callFRTCUR, *Ref_callFRTUN;
+    Lookup *ref_callPort, *Ref_callUnit, *Ref_callLDRed, *Ref_callLterm, *Ref_callPEXP, *Ref_callcur;
+    TextField* TxtStat;
+    NumField *TxtQty, *TxtLDrate;
+    Lookup *Ref_callCARGO, *Ref_callCunit, *Ref_callFRTCUR, *Ref_callFRTUN;
     NumField *TxtCqty, *TxtFrtRat, *TxtGrFrt, *TxtComPct;
     QToolButton *ComAddPort, *ComAddCargo;
 
 private:
-    CodeField* code_field(const char* name, const char* accessible, Reference ref,
-                          std::function<void(const Coded&)> set);
+    // A lookup whose code the model keeps: `set` gets the code (trailing blanks removed) and
+    // the text the box shows.
+    Lookup* lookup(const char* name, const char* nkl, const QString& accessible, int chars,
+                   std::function<std::string()> get,
+                   std::function<void(const std::string& code, const std::string& shown)> set);
     void show_port_fields();
     void show_cargo_fields();
     void after_add();

@@ -1,6 +1,7 @@
 #include "windows/fields.h"
 
 #include "windows/host.h"
+#include "reference/ui/ref_call.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,20 +19,6 @@
 namespace windows {
 
 QString q(const std::string& cp1251) { return QString::fromStdString(data::cp1251_to_utf8(cp1251)); }
-
-std::optional<std::string> cp(data::Interaction* ui, const QString& text) {
-    auto r = data::utf8_to_cp1251(text.toStdString());
-    if (r.ok()) return r.bytes;
-    if (ui) ui->message(r.error, data::Buttons::ok, data::Icon::exclamation, "Kovran");
-    return std::nullopt;
-}
-
-void not_in_reference(data::Interaction* ui, const QString& what, const QString& typed) {
-    if (!ui || typed.trimmed().isEmpty()) return;
-    auto t = data::utf8_to_cp1251(typed.trimmed().toStdString());
-    ui->message("No " + what.toStdString() + " " + t.bytes + " in the reference", data::Buttons::ok,
-                data::Icon::exclamation, "Kovran");
-}
 
 // ---- Field -----------------------------------------------------------------------------------
 
@@ -117,9 +104,9 @@ std::optional<util::DateTime> DateTimeField::value() const {
 
 void DateTimeField::set_value(util::DateTime dt) { show_text(QString::fromStdString(util::datetime_text(dt))); }
 
-// ---- CodeField -------------------------------------------------------------------------------
+// ---- TextField -------------------------------------------------------------------------------
 
-CodeField::CodeField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent)
+TextField::TextField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent)
     : Field(name, accessible, parent) {
     setMaxLength(max_chars);
     if (upper)
@@ -131,9 +118,16 @@ CodeField::CodeField(const QString& name, const QString& accessible, int max_cha
                 setCursorPosition(pos);
             }
         });
-    // Names are mostly capitals: room for fourteen of them, and for short codes their width.
     const QFontMetrics fm(font());
     setFixedWidth(fm.horizontalAdvance(QString(std::min(max_chars, 14) + 1, 'X')) + 12);
+}
+
+void amount_box(reference::ui::ref_call* field, const QString& accessible) {
+    field->set_caption(accessible);
+    auto* box = field->ref_name();
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d{0,6}([.]\\d{0,2})?"), box));
+    box->setAlignment(Qt::AlignRight);
+    box->fit_chars(9);
 }
 
 void show_weekday(QLineEdit* field, const std::string& weekday) {

@@ -2,9 +2,9 @@
 // The edit fields of the estimate windows: Enter moves to the next field, Esc keeps what is
 // typed, a field marks itself changed when the person types and tells its window only
 // then (`validated` when it is left or Enter is pressed; `entered` when the cursor comes
-// in). Numbers are right-aligned and take at most the digits of their mask. Texts cross
-// here between the screen and the tables' code page: a character the code page cannot
-// hold is refused with a message naming it.
+// in). Numbers are right-aligned and take at most the digits of their mask. Names and codes
+// are typed in the lookup fields (reference::ui::ref_call), whose box refuses a character
+// the tables' code page cannot hold.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,13 +17,11 @@
 #include "util/datetime.h"
 #include "data/interaction.h"
 
+namespace reference::ui { class ref_call; }
+
 namespace windows {
 
 QString q(const std::string& cp1251);
-// The typed text in the tables' code page; nothing (after a message) when it cannot be.
-std::optional<std::string> cp(data::Interaction* ui, const QString& text);
-// Tells the person that a typed value is not in its reference.
-void not_in_reference(data::Interaction* ui, const QString& what, const QString& typed);
 
 // The common behaviour: the change marker, Enter, Esc, and the entry/leave signals.
 class Field : public QLineEdit {
@@ -71,13 +69,15 @@ public:
     void set_value(util::DateTime dt);
 };
 
-// A coded value typed as its name or code, resolved by the window through `resolve`.
-class CodeField : public Field {
+// A short text of at most `max_chars` characters, in capitals with `upper` (a status letter).
+class TextField : public Field {
     Q_OBJECT
 public:
-    CodeField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent = nullptr);
-    std::string code;  // the code the field stands for (raw bytes)
+    TextField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent = nullptr);
 };
+
+// The port-expense amount's lookup field: a number of at most "999999.99", right-aligned.
+void amount_box(reference::ui::ref_call* field, const QString& accessible);
 
 // A read-only weekday, red for Sunday and Saturday.
 void show_weekday(QLineEdit* field, const std::string& weekday);

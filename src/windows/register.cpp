@@ -103,7 +103,7 @@ void register_estimate_windows(app::kovran& app) {
     if (auto* qt_ui = dynamic_cast<app::QtInteraction*>(&app.ui())) {
         qt_ui->set_rate_window([](const data::RateRequest& r, QWidget* parent) { return ask_rate(r, parent); });
         qt_ui->set_distance_window([&app](const data::DistanceRequest& r, QWidget* parent) {
-            return ask_distance(r, &app.ui(), parent);
+            return ask_distance(r, app.session().access(), parent);
         });
     }
     app.estimate_ops.ask_dist = [&app] {

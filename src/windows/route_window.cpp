@@ -144,7 +144,7 @@ route_window::route_window(Host host, QWidget* parent) : QWidget(parent), host_(
 
     // Reading order: the start, the option buttons, recalculation, then the view shown.
     QWidget* order[] = {TxtStart, OpCalend, OpDays, OpResBunk, OpResDs, ComRecalk, ListRoute, ref_callPort->ref_name(), ref_callPort->ref_comm(), TxtStat,
-                        TxtDist, TxtDsSea, TxtArr, ComRecArr, TxtDep, ComRecDep, TxtDsPort, Ref_callPEXP, Ref_callCUR->ref_name(), Ref_callCUR->ref_comm(),
+                        TxtDist, TxtDsSea, TxtArr, ComRecArr, TxtDep, ComRecDep, TxtDsPort, Ref_callPEXP->ref_name(), Ref_callPEXP->ref_comm(), Ref_callCUR->ref_name(), Ref_callCUR->ref_comm(),
                         ComAddPort, ComRecPort, ListBunk, TxtBunk_pr, TxtGas_pr, ListDS};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -180,7 +180,7 @@ void route_window::build_route() {
         return f;
     };
     ref_callPort = lookup("ref_callPort", "V_NPORTS", "Port", 20);
-    TxtStat = new CodeField("TxtStat", "Status", 1, true, List_route1);
+    TxtStat = new TextField("TxtStat", "Status", 1, true, List_route1);
     TxtStat->setFixedWidth(TxtStat->fontMetrics().horizontalAdvance("WW") + 12);
     TxtStat->setValidator(new QRegularExpressionValidator(QRegularExpression("[CBTcbt]?"), TxtStat));
     TxtDist = new NumField("TxtDist", "Dist", 5, 0, List_route1);
@@ -191,7 +191,9 @@ void route_window::build_route() {
     TxtWDep = shown("TxtWDep", "Departure weekday", 3, List_route1);
     for (auto* w : {TxtWArr, TxtWDep}) w->setAlignment(Qt::AlignLeft);
     TxtDsPort = new NumField("TxtDsPort", "DS Port", 7, 3, List_route1);
-    Ref_callPEXP = new NumField("Ref_callPEXP", "PortExp", 9, 2, List_route1);
+    Ref_callPEXP = new reference::ui::ref_call(host_.access, "V_NPEXP", List_route1);
+    Ref_callPEXP->setObjectName("Ref_callPEXP");
+    amount_box(Ref_callPEXP, "PortExp");
     Ref_callCUR = lookup("Ref_callCUR", "V_NVAL", "CUR", 3);
     Ref_callCUR->model().iscode_name = true;
     ComAddPort = picture_button("ComAddPort", "ADD Port", QStyle::SP_FileDialogNewFolder, List_route1);
@@ -269,7 +271,12 @@ void route_window::build_route() {
     });
     connect(TxtDsPort, &Field::entered, this, [this, &route] { route.enter_dsport(); after_edit(); });
     connect(TxtDsPort, &Field::left, this, [this, &route] { route.valid_dsport(TxtDsPort->value()); after_edit(); });
-    connect(Ref_callPEXP, &Field::left, this, [this, &route] { route.set_pexp(Ref_callPEXP->value(), false); after_edit(); });
+    // A picked amount is in the base currency; a typed one keeps the point's currency.
+    Ref_callPEXP->model().var_code = {[&route] { return engine::Value(route.fields().mpexp_am); },
+                                      [this, &route](const engine::Value& v) {
+                                          route.set_pexp(v.number(), Ref_callPEXP->model().picked);
+                                      }};
+    connect(Ref_callPEXP, &reference::ui::ref_call::stored, this, [this] { after_edit(); });
     Ref_callCUR->model().var_code = {[&route] { return engine::Value(route.fields().mcur); },
                                      [&route](const engine::Value& v) {
                                          if (!util::trim(v.text()).empty()) route.set_cur(util::rtrim(v.text()));
@@ -453,7 +460,8 @@ void route_window::show_fields() {
     TxtDep->set_value(f.dep);
     show_weekday(TxtWDep, f.wdep);
     TxtDsPort->set_value(f.dsport);
-    Ref_callPEXP->set_value(f.mpexp_am);
+    Ref_callPEXP->model().number = f.mpexp_am;
+    Ref_callPEXP->redraw();
     Ref_callCUR->ref_name()->set_value(f.mcur);
     TxtStat->setEnabled(route.stat_enabled());
     TxtDist->setEnabled(route.dist_enabled());

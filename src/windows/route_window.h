@@ -53,9 +53,9 @@ public:
     QToolButton *OpRoute, *OpCalend, *OpDays, *OpResBunk, *OpResDs, *ComRecalk;
     QWidget *List_route1, *list_bunk1, *list_ds1;
     RouteList* ListRoute;
-    reference::ui::ref_call *ref_callPort, *Ref_callCUR;
-    CodeField* TxtStat;
-    NumField *TxtDist, *TxtDsSea, *TxtDsPort, *Ref_callPEXP;
+    reference::ui::ref_call *ref_callPort, *Ref_callPEXP, *Ref_callCUR;
+    TextField* TxtStat;
+    NumField *TxtDist, *TxtDsSea, *TxtDsPort;
     DateTimeField *TxtArr, *TxtDep;
     QLineEdit *TxtWArr, *TxtWDep;
     QToolButton *ComAddPort, *ComRecPort, *ComRecArr, *ComRecDep;

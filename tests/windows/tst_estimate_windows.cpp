@@ -123,16 +123,29 @@ private slots:
                 QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
             }
         }
-        // The Cargo window's Tab chain from the port list, in reading order.
+        // The Cargo window's Tab chain from the port list, in reading order, round to the
+        // list again: a lookup is its box, then its R.
+        const auto stop_name = [](QWidget* w) {
+            QWidget* p = w->parentWidget();
+            return qobject_cast<reference::ui::ref_call*>(p) ? p->objectName() + "." + w->objectName()
+                                                             : w->objectName();
+        };
         QStringList chain;
         QWidget* f = cargo.ListPort;
-        for (int i = 0; i < 12; ++i, f = f->nextInFocusChain()) {
-            while (!(f->focusPolicy() & Qt::TabFocus) || !f->isEnabled()) f = f->nextInFocusChain();
-            chain << f->objectName();
-        }
-        QCOMPARE(chain.mid(0, 12), QStringList({"ListPort", "ref_callPort", "TxtStat", "TxtQty", "Ref_callUnit",
-                                                "TxtLDrate", "Ref_callLDRed", "Ref_callLterm", "Ref_callPEXP",
-                                                "Ref_callcur", "ComAddPort", "ListCargo"}));
+        do {
+            chain << stop_name(f);
+            do f = f->nextInFocusChain();
+            while (!(f->focusPolicy() & Qt::TabFocus) || !f->isEnabled() || !f->isVisibleTo(&cargo));
+        } while (f != cargo.ListPort && chain.size() < 60);
+        const auto lookup = [](const QString& name) { return QStringList{name + ".ref_name", name + ".ref_comm"}; };
+        const QStringList expected = QStringList{"ListPort"} + lookup("ref_callPort") + QStringList{"TxtStat", "TxtQty"} +
+                                     lookup("Ref_callUnit") + QStringList{"TxtLDrate"} + lookup("Ref_callLDRed") +
+                                     lookup("Ref_callLterm") + lookup("Ref_callPEXP") + lookup("Ref_callcur") +
+                                     QStringList{"ComAddPort", "ListCargo"} + lookup("Ref_callCARGO") +
+                                     QStringList{"TxtCqty"} + lookup("Ref_callCunit") + lookup("Ref_callFRTCUR") +
+                                     QStringList{"TxtFrtRat"} + lookup("Ref_callFRTUN") +
+                                     QStringList{"TxtComPct", "ComAddCargo"};
+        QCOMPARE(chain, expected);
     }
 
     // The vessel picked with R in the vessels reference copies its values as a typed one
@@ -218,25 +231,25 @@ private slots:
 
         // The load port, then the discharge port added with ADD.
         const auto port_row = [&](const QString& port, const QString& rate, const QString& pexp, const QString& cur) {
-            type(cargo.ref_callPort, port);
+            type(cargo.ref_callPort->ref_name(), port);
             type(cargo.TxtQty, "60000");
-            type(cargo.Ref_callUnit, "MT");
+            type(cargo.Ref_callUnit->ref_name(), "mt");
             type(cargo.TxtLDrate, rate);
-            type(cargo.Ref_callLDRed, "MT/D");
-            type(cargo.Ref_callLterm, "SATPMSHEX");
-            type(cargo.Ref_callPEXP, pexp);
-            type(cargo.Ref_callcur, cur);
+            type(cargo.Ref_callLDRed->ref_name(), "MT/D");
+            type(cargo.Ref_callLterm->ref_name(), "SATPMSHEX");
+            type(cargo.Ref_callPEXP->ref_name(), pexp);
+            type(cargo.Ref_callcur->ref_name(), cur);
         };
         port_row("NOVOROSSIYSK", "20000", "45000", "EUR");
         QTest::mouseClick(cargo.ComAddPort, Qt::LeftButton);
-        QCOMPARE(cargo.focusWidget(), cargo.ref_callPort);
-        port_row("SING", "15000", "38000", "USD");
-        type(cargo.Ref_callCARGO, "WHEAT");
+        QCOMPARE(cargo.focusWidget(), cargo.ref_callPort->ref_name());
+        port_row("singapore", "15000", "38000", "USD");
+        type(cargo.Ref_callCARGO->ref_name(), "WHEAT");
         type(cargo.TxtCqty, "60000");
-        type(cargo.Ref_callCunit, "MT");
-        type(cargo.Ref_callFRTCUR, "EUR");
+        type(cargo.Ref_callCunit->ref_name(), "MT");
+        type(cargo.Ref_callFRTCUR->ref_name(), "EUR");
         type(cargo.TxtFrtRat, "42.50");
-        type(cargo.Ref_callFRTUN, "MT");
+        type(cargo.Ref_callFRTUN->ref_name(), "MT");
         type(cargo.TxtComPct, "3.75");
         QCOMPARE(cargo.TxtGrFrt->text(), QString("2550000.00"));
         // The Route window heard of both ports.

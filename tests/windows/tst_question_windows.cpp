@@ -58,7 +58,7 @@ private slots:
         qt = std::make_unique<app::QtInteraction>();
         qt->set_rate_window([](const data::RateRequest& r, QWidget* p) { return windows::ask_rate(r, p); });
         qt->set_distance_window(
-            [this](const data::DistanceRequest& r, QWidget* p) { return windows::ask_distance(r, qt.get(), p); });
+            [this](const data::DistanceRequest& r, QWidget* p) { return windows::ask_distance(r, seat->access, p); });
         seat->ctx.ui = qt.get();
     }
     void cleanup() {
@@ -105,8 +105,8 @@ private slots:
         const auto answer = [](const char* miles, const char* button) {
             return [miles, button](windows::ask_dist_window& w) {
                 QCOMPARE(w.windowTitle(), QString("Ports Distances "));
-                QCOMPARE(w.ref_callP1->text(), QString("ROTTERDAM"));
-                QCOMPARE(w.Ref_callP2->text(), QString("HAMBURG"));
+                QCOMPARE(w.ref_callP1->ref_name()->text(), QString("ROTTERDAM"));
+                QCOMPARE(w.Ref_callP2->ref_name()->text(), QString("HAMBURG"));
                 QVERIFY(!w.ref_callP1->isEnabled());
                 QCOMPARE(w.findChild<QPushButton*>("ComClose")->text(), QString("OK"));
                 retype(w.TxDist, miles);

@@ -12,7 +12,6 @@
 #include "estimate/layouts.h"
 #include "windows/model/ask_dist.h"
 #include "windows/model/cargo_ld.h"
-#include "windows/model/reference_lookup.h"
 #include "windows/model/results_model.h"
 #include "windows/model/route_t.h"
 #include "windows/model/ves_d.h"
@@ -194,7 +193,7 @@ protected:
 
 TEST_F(VesselWindow, SameVesselKeepsHandChangesAnotherOverwritesAll) {
     windows::ves_d w(*seat.est);
-    ASSERT_TRUE(w.set_vessel(windows::resolve(seat.ctx, windows::Reference::vessel, "aur")->code));
+    ASSERT_TRUE(w.set_vessel("AURORA"));
     EXPECT_EQ(w.vessel(), "AURORA");
     EXPECT_EQ(w.number("z_sl1"), 13.5);
     EXPECT_EQ(w.text("z_bunktyp"), "VLSFO");
@@ -211,7 +210,6 @@ TEST_F(VesselWindow, SameVesselKeepsHandChangesAnotherOverwritesAll) {
 TEST_F(VesselWindow, ANameNotInTheReferenceEmptiesEverything) {
     windows::ves_d w(*seat.est);
     w.set_vessel("AURORA");
-    EXPECT_FALSE(windows::resolve(seat.ctx, windows::Reference::vessel, "ZEPHYR"));
     ASSERT_TRUE(w.set_vessel(""));
     EXPECT_EQ(w.vessel(), "");
     for (const auto& [from, to] : windows::ves_d::copied_fields()) {
@@ -338,14 +336,11 @@ TEST(DistanceWindow, FreeEntryShowsTheStoredPairAndSavesOnlyAWholePair) {
     windows::ask_dist w(request);
     EXPECT_EQ(w.caption(), "New Distances");
     EXPECT_EQ(w.close_caption(), "CLOSE");
-    EXPECT_TRUE(w.set_port1("rott"));
-    EXPECT_EQ(w.name1(), "ROTTERDAM");
+    w.set_port1("ROTT", "ROTTERDAM");
     EXPECT_EQ(w.dist, 0);
     w.dist = 999;
     EXPECT_FALSE(w.save());  // one port only: nothing stored
-    EXPECT_FALSE(w.set_port2("ZANZIBAR"));
-    EXPECT_EQ(w.mp2(), "");
-    EXPECT_TRUE(w.set_port2("HAM"));
+    w.set_port2("HAMB", "HAMBURG");
     EXPECT_EQ(w.dist, 305);  // stored the other way round
     w.dist = 310;
     EXPECT_TRUE(w.save());
@@ -353,7 +348,7 @@ TEST(DistanceWindow, FreeEntryShowsTheStoredPairAndSavesOnlyAWholePair) {
     auto t = seat.tables.open("DISTPORT");
     EXPECT_EQ(*t->count(), 1u);  // changed in place
     t.reset();
-    w.set_port2("ROTTERDAM");
+    w.set_port2("ROTT", "ROTTERDAM");
     EXPECT_EQ(w.dist, 0);
     EXPECT_FALSE(w.save());  // the same port twice
 

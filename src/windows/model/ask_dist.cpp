@@ -12,17 +12,17 @@ ask_dist::ask_dist(const data::DistanceRequest& request)
       name1_(request.from_name),
       name2_(request.to_name) {}
 
-bool ask_dist::set_port(const std::string& typed, std::string& code, std::string& name) {
-    std::optional<data::PortPick> pick;
-    if (!util::trim(typed).empty() && request_.find_port) pick = request_.find_port(util::to_upper(util::trim(typed)));
-    code = pick ? pick->code : std::string();
-    name = pick ? pick->name : std::string();
+void ask_dist::set_port1(const std::string& code, const std::string& name) {
+    mp1_ = code;
+    name1_ = name;
     look_up();
-    return pick.has_value() || util::trim(typed).empty();
 }
 
-bool ask_dist::set_port1(const std::string& typed) { return set_port(typed, mp1_, name1_); }
-bool ask_dist::set_port2(const std::string& typed) { return set_port(typed, mp2_, name2_); }
+void ask_dist::set_port2(const std::string& code, const std::string& name) {
+    mp2_ = code;
+    name2_ = name;
+    look_up();
+}
 
 void ask_dist::look_up() { dist = request_.look_up ? request_.look_up(mp1_, mp2_) : 0; }
 

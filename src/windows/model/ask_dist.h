@@ -25,11 +25,11 @@ public:
     const std::string& mp2() const { return mp2_; }
     const std::string& name1() const { return name1_; }
     const std::string& name2() const { return name2_; }
-    // A port typed in free entry (the beginning of its name): false when there is none,
-    // which leaves the field empty. The distance box then shows the stored distance of the
-    // pair, 0 when there is none, the pair is incomplete or both ports are the same.
-    bool set_port1(const std::string& typed);
-    bool set_port2(const std::string& typed);
+    // A port the lookup field found in free entry (an empty code: the field was emptied).
+    // The distance box then shows the stored distance of the pair, 0 when there is none,
+    // the pair is incomplete or both ports are the same.
+    void set_port1(const std::string& code, const std::string& name);
+    void set_port2(const std::string& code, const std::string& name);
 
     double dist = 0;  // the distance box; what the window gives back when it closes
     // SAVE: in free entry stores the box for the pair (nothing without two different
@@ -37,7 +37,6 @@ public:
     bool save();
 
 private:
-    bool set_port(const std::string& typed, std::string& code, std::string& name);
     void look_up();
     const data::DistanceRequest& request_;
     std::string mp1_, mp2_, name1_, name2_;
