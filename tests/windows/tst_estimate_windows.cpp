@@ -199,6 +199,61 @@ private slots:
         QCOMPARE(route.Ref_callCUR->ref_name()->text(), QString("USD"));
     }
 
+    // The port expenses are a lookup in both windows: R opens the port-expenses browser on
+    // the amount shown; a picked amount is in the base currency, a typed one keeps the
+    // currency, and a pick of the amount already stored changes nothing.
+    void port_expenses_picked_or_typed_in_cargo_and_route() {
+        windows::Host host(*seat->est, seat->access);
+        std::unique_ptr<windows::route_window> route_w;
+        std::unique_ptr<windows::car_ld_window> cargo_w;
+        host.window = [&](const std::string& name) -> QWidget* {
+            return name == "route_t" ? static_cast<QWidget*>(route_w.get()) : name == "car_ld" ? cargo_w.get() : nullptr;
+        };
+        cargo_w = std::make_unique<windows::car_ld_window>(host);
+        route_w = std::make_unique<windows::route_window>(host);
+        auto& cargo = *cargo_w;
+        cargo.show();
+        std::vector<reference::BrowseRequest> asked;
+        const auto pick = [&asked](double amount) {
+            return [&asked, amount](const reference::BrowseRequest& r) {
+                asked.push_back(r);
+                return reference::BrowseResult{"", amount};
+            };
+        };
+        type(cargo.Ref_callcur->ref_name(), "EUR");
+        type(cargo.Ref_callPEXP->ref_name(), "45000");
+        QCOMPARE(cargo.model().port().mpexp_am, 45000.0);
+        QCOMPARE(cargo.Ref_callcur->ref_name()->text(), QString("EUR"));
+        cargo.Ref_callPEXP->model().browse = pick(45000);
+        QTest::mouseClick(cargo.Ref_callPEXP->ref_comm(), Qt::LeftButton);
+        QCOMPARE(asked.back().nkl, std::string("V_NPEXP"));
+        QCOMPARE(asked.back().start_number, 45000.0);
+        QCOMPARE(cargo.Ref_callcur->ref_name()->text(), QString("EUR"));  // the same amount: nothing changes
+        cargo.Ref_callPEXP->model().browse = pick(250000);
+        QTest::mouseClick(cargo.Ref_callPEXP->ref_comm(), Qt::LeftButton);
+        QCOMPARE(cargo.Ref_callPEXP->ref_name()->text(), QString("250000.00"));
+        QCOMPARE(cargo.Ref_callcur->ref_name()->text(), QString(calc_testing::kBase));
+        QCOMPARE(util::rtrim(cargo.model().ports().cell(0, windows::kPCur)), std::string(calc_testing::kBase));
+        auto& t = seat->est->tmp_est();
+        QVERIFY(t.go_top());
+        QCOMPARE(t.get("pexp_am")->number(), 250000.0);
+        QCOMPARE(util::rtrim(t.get("pexp_cur")->text()), std::string(calc_testing::kBase));
+
+        // The same point in the Route window.
+        auto& route = *route_w;
+        route.show();
+        QCOMPARE(route.Ref_callPEXP->ref_name()->text(), QString("250000.00"));
+        type(route.Ref_callCUR->ref_name(), "EUR");
+        type(route.Ref_callPEXP->ref_name(), "1200.5");
+        QCOMPARE(route.model().route().fields().mcur, std::string("EUR"));
+        route.Ref_callPEXP->model().browse = pick(3000);
+        QTest::mouseClick(route.Ref_callPEXP->ref_comm(), Qt::LeftButton);
+        QCOMPARE(asked.back().start_number, 1200.5);
+        QCOMPARE(route.model().route().fields().mpexp_am, 3000.0);
+        QCOMPARE(util::rtrim(route.model().route().fields().mcur), std::string(calc_testing::kBase));
+        QCOMPARE(cargo.Ref_callPEXP->ref_name()->text(), QString("3000.00"));  // the Cargo window heard
+    }
+
     void init() {
         seat = std::make_unique<CalcSeat>();
         seat->voy({{"z_cal_ds", "C"}});

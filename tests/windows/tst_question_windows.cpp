@@ -1,9 +1,11 @@
 // The calculation's questions answered in the estimate windows, under the real offscreen
 // Qt: a rate of exchange the tables lack comes up once in rate_ex, and SAVE keeps it as the
 // day's rate; a distance the table lacks comes up in ask_dist with its two ports fixed, OK
-// using it once and SAVE storing it; the Voyage Currency Rates window lists the rate fixed.
+// using it once and SAVE storing it; the Voyage Currency Rates window lists the rate fixed,
+// and a rate typed there is stored and used by the next calculation.
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -12,6 +14,7 @@
 #include "calc/roe.h"
 #include "calc_fixture.h"
 #include "windows/ask_dist_window.h"
+#include "windows/model/results_model.h"
 #include "windows/rate_ex.h"
 #include "windows/voycur_window.h"
 
@@ -121,6 +124,50 @@ private slots:
         QCOMPARE(calc::DISP12(seat->ctx, "ROTT", "HAMB", std::nullopt, true), 305.0);
         QCOMPARE(calc::DISP12(seat->ctx, "HAMB", "ROTT"), 305.0);
         QCOMPARE(seen, 2);
+    }
+
+    // A rate typed in the Voyage Currency Rates window is the estimate's rate at once: the
+    // list and the stored rate take it, and the next calculation converts with it.
+    void a_rate_typed_in_voycur_is_stored_and_used() {
+        seat->fix_rate("EUR", 1.08);
+        seat->fix_rate("GBP", 1.25);
+        seat->point(1, {{"cport", "ROTTERDAM"}, {"stat", "L"}, {"pexp_am", 1000.0}, {"pexp_cur", "GBP"}});
+        windows::ResultsModel before(*seat->est);
+        before.resultsm();
+        QCOMPARE(before.value("TxtPortCost"), 1250.0);
+
+        windows::voycur rates{windows::Host(*seat->est, seat->access)};
+        rates.show();
+        rates.activateWindow();
+        QApplication::setActiveWindow(&rates);
+        QTRY_VERIFY(rates.isActiveWindow());
+        auto* list = rates.findChild<QTableView*>("ListROE");
+        auto* roe = rates.findChild<QLineEdit*>("TxtROE");
+        QVERIFY(list && roe);
+        // The second row, GBP, chosen from the keyboard.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(rates.findChild<QLineEdit*>("TxtCUR")->text(), QString("GBP"));
+        QCOMPARE(roe->text(), QString("1.250000000"));
+        roe->setFocus(Qt::TabFocusReason);
+        roe->selectAll();
+        QTest::keyClicks(roe, "1.3125");
+        QTest::keyClick(roe, Qt::Key_Return);
+        QCOMPARE(rates.model().rows()[1].rate, 1.3125);
+        QCOMPARE(QString::fromStdString(rates.model().row_text(1)[1]).trimmed(), QString("1.31250000000"));
+        QCOMPARE(rates.model().rows()[0].rate, 1.08);  // the other currency untouched
+        shot(rates, "voycur");
+
+        auto curvest = seat->tables.open("CURVEST");
+        QVERIFY(curvest);
+        auto found = curvest->seek(std::string("    GBP"));
+        QVERIFY(found && *found);
+        QCOMPARE(curvest->get("val_cur")->number(), 1.3125);
+        curvest.reset();
+        windows::ResultsModel after(*seat->est);
+        after.resultsm();
+        QCOMPARE(after.value("TxtPortCost"), 1312.5);
+        QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
     }
 };
 

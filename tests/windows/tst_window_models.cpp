@@ -176,6 +176,15 @@ TEST(CargoWindow, ANameLongerThanItsFieldIsToldNotStoredSilently) {
     ASSERT_TRUE(t.go_top());
     EXPECT_EQ(util::rtrim(t.get("ccarg")->text()), "COAL");
     EXPECT_EQ(util::rtrim(*t.get_raw("mcarg")), "");  // the code did not go in without its name
+    // The row and the edit fields show what is stored at once, not the name refused.
+    EXPECT_EQ(util::rtrim(w.cargoes().cell(0, windows::kCName)), "COAL");
+    EXPECT_EQ(util::rtrim(w.cargo().cargo_name), "COAL");
+    EXPECT_EQ(util::rtrim(w.cargo().mcarg), "");
+    // A later edit of the row writes against the stored code, not the refused one.
+    w.set_cargo("WHEA", "WHEAT");
+    EXPECT_EQ(util::rtrim(w.cargoes().cell(0, windows::kCName)), "WHEAT");
+    ASSERT_TRUE(t.go_top());
+    EXPECT_EQ(util::rtrim(*t.get_raw("mcarg")), "WHEA");
 }
 
 // ---- Vessel Details ------------------------------------------------------------------------

@@ -29,6 +29,18 @@ bool is_ld(const std::string& stat) { return !stat.empty() && (stat[0] == calc::
 
 Value num(double v) { return Value(v); }
 
+std::vector<std::string> port_cols(const estimate::Record& r) {
+    return {r.text("cport"), r.text("stat"), fmt(r.number("qty"), 10, 3), r.text("unit"),
+            fmt(r.number("ldrate"), 8, 2), r.text("ldred"), r.text("lterm"),
+            fmt(r.number("pexp_am"), 9, 2), r.text("pexp_cur")};
+}
+
+std::vector<std::string> cargo_cols(const estimate::Record& r) {
+    return {r.text("ccarg"), fmt(r.number("cqty"), 10, 3), r.text("cunit"), r.text("frtcur"),
+            fmt(r.number("frtrat"), 12, 2), r.text("frtun"), fmt(r.number("grfrt"), 12, 2),
+            fmt(r.number("compct"), 5, 2)};
+}
+
 }  // namespace
 
 car_ld::car_ld(estimate::CurrentEstimate& est)
@@ -52,11 +64,7 @@ void car_ld::refresh_list(bool refr_cargo) {
     for (auto st = t.go_top(); st && !t.eof(); st = t.skip(1)) {
         auto rec = estimate::Record::from_table(t);
         if (!rec || !is_ld(rec->text("stat"))) continue;
-        const auto& r = *rec;
-        port_rows_.push_back({static_cast<int>(r.number("num_point")),
-                              {r.text("cport"), r.text("stat"), fmt(r.number("qty"), 10, 3), r.text("unit"),
-                               fmt(r.number("ldrate"), 8, 2), r.text("ldred"), r.text("lterm"),
-                               fmt(r.number("pexp_am"), 9, 2), r.text("pexp_cur")}});
+        port_rows_.push_back({static_cast<int>(rec->number("num_point")), port_cols(*rec)});
     }
     if (port_rows_.empty()) {
         show_ports();
@@ -73,11 +81,7 @@ void car_ld::refresh_list(bool refr_cargo) {
     for (auto st = c.go_top(); st && !c.eof(); st = c.skip(1)) {
         auto rec = estimate::Record::from_table(c);
         if (!rec) continue;
-        const auto& r = *rec;
-        cargo_rows_.push_back({static_cast<int>(r.number("num_point")),
-                               {r.text("ccarg"), fmt(r.number("cqty"), 10, 3), r.text("cunit"), r.text("frtcur"),
-                                fmt(r.number("frtrat"), 12, 2), r.text("frtun"), fmt(r.number("grfrt"), 12, 2),
-                                fmt(r.number("compct"), 5, 2)}});
+        cargo_rows_.push_back({static_cast<int>(rec->number("num_point")), cargo_cols(*rec)});
     }
     if (cargo_rows_.empty()) {
         show_cargoes();
@@ -154,11 +158,13 @@ bool car_ld::write(engine::Table& t, int row, int number, const std::vector<std:
     // Codes are raw bytes: they go in as they are.
     const auto is_raw = [](const std::string& name) { return name == "mport" || name == "mcarg" || name == "kod_est"; };
     // A value the field cannot hold (a name longer than its width) is told, and nothing of
-    // the edit is written, so that a code never goes in without its name.
-    const auto refused = [this](const engine::Status& st) {
+    // the edit is written, so that a code never goes in without its name. The row and the
+    // edit fields then show what the record holds, not the value refused.
+    const auto refused = [this, &t, row](const engine::Status& st) {
         if (auto* ui = est_.context().ui)
             ui->message("Not stored: " + data::from_native(st.message()), data::Buttons::ok, data::Icon::exclamation,
                         data::kTitle);
+        show_stored(t, row);
         return false;
     };
     for (const auto& [name, v] : values)
@@ -169,6 +175,20 @@ bool car_ld::write(engine::Table& t, int row, int number, const std::vector<std:
         if (!st) return refused(st);
     }
     return true;
+}
+
+void car_ld::show_stored(engine::Table& t, int row) {
+    auto rec = estimate::Record::from_table(t);
+    if (!rec) return;
+    if (&t == &est_.tmp_est() && row >= 0 && row < static_cast<int>(port_rows_.size())) {
+        port_rows_[static_cast<size_t>(row)].cols = port_cols(*rec);
+        show_ports();
+        if (row == port_row_) load_port_fields();
+    } else if (&t == &est_.tmp_cargo() && row >= 0 && row < static_cast<int>(cargo_rows_.size())) {
+        cargo_rows_[static_cast<size_t>(row)].cols = cargo_cols(*rec);
+        show_cargoes();
+        if (row == cargo_row_) load_cargo_fields();
+    }
 }
 
 bool car_ld::write_port(const std::vector<std::pair<std::string, Value>>& values) {

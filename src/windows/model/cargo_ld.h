@@ -101,6 +101,8 @@ private:
     // Writes fields of the record numbered `num` in a working table; a notice made of the
     // row's position when there is none.
     bool write(engine::Table& t, int row, int num, const std::vector<std::pair<std::string, engine::Value>>& values);
+    // The row `row` of that table's list, and the edit fields, as its current record holds them.
+    void show_stored(engine::Table& t, int row);
     bool write_port(const std::vector<std::pair<std::string, engine::Value>>& values);
     bool write_cargo(const std::vector<std::pair<std::string, engine::Value>>& values);
     void port_col(int col, const std::string& text);
