@@ -32,6 +32,7 @@ constexpr FieldShown kFields[] = {
     {"TxtPortCost", "PortCosts, ", 2, &ResultsView::TxtPortCost},
     {"TxtCanalCost", "CanalCosts, ", 2, &ResultsView::TxtCanalCost},
     {"TxtExtraCost", "ExtraCosts, ", 2, &ResultsView::TxtExtraCost},
+    {"TxtEtsCost", "EU ETS, ", 2, &ResultsView::TxtEtsCost},
     {"TxtGrossExp", "Voyage Costs, ", 2, &ResultsView::TxtGrossExp},
     {"TxtGrFrt", "GROSS Freight, ", 2, &ResultsView::TxtGrFrt},
     {"TxtComm", "Commission, ", 2, &ResultsView::TxtComm},
@@ -69,6 +70,33 @@ std::string figure(const FieldShown& f, const ResultsView& v) { return util::fmt
 // Padding counts characters: the texts are still single-byte here.
 std::string pad(const std::string& text, size_t width) { return util::pad_right(text, std::max(width, text.size())); }
 
+// The emissions as the printout's section has them, captions and figures aligned like the
+// lists above; the cost says whether it is in the voyage costs.
+void write_emissions_text(std::ostream& out, const calc::Emissions& e, const std::string& currency) {
+    auto t = [](double x) { return util::fmt_trim(x, 3); };
+    const std::pair<std::string, std::string> rows[] = {
+        {"Fuel, t", t(e.fuel)},
+        {"CO2, t", t(e.co2)},
+        {"CO2 Equiv, t", t(e.co2e)},
+        {"Fuel In Scope, t", t(e.fuel_in_scope)},
+        {"CO2 In Scope, t", t(e.co2_in_scope)},
+        {"CO2 Equiv In Scope, t", t(e.co2e_in_scope)},
+        {"Allowances, t", t(e.allowances)},
+        {"Price, EUR/t", util::fmt_trim(e.price, 2)},
+        {"EUR Rate, " + currency, util::fmt_trim(e.rate, 6)},
+        {"Cost, " + currency, util::fmt_trim(e.cost, 2)},
+        {"In Voyage Costs", e.counted ? "Yes" : "No"},
+    };
+    size_t caption_w = 0, value_w = 0;
+    for (const auto& [caption, value] : rows) {
+        caption_w = std::max(caption_w, caption.size());
+        value_w = std::max(value_w, value.size());
+    }
+    out << "\nEmissions\n";
+    for (const auto& [caption, value] : rows)
+        out << utf8("  " + pad(caption, caption_w + 2) + util::pad_left(value, value_w)) << "\n";
+}
+
 }  // namespace
 
 std::string json_string(const std::string& s) {
@@ -89,7 +117,8 @@ std::string json_string(const std::string& s) {
     return out + "\"";
 }
 
-void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
+void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v,
+                        const calc::Emissions* emissions) {
     out << "Estimate  " << utf8(util::rtrim(h.name)) << "\n"
         << "Code      " << encode_text(h.code) << "\n"
         << "Vessel    " << utf8(util::rtrim(h.vessel)) << "\n"
@@ -122,6 +151,7 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
             out << utf8(util::rtrim(line)) << "\n";
         }
     }
+    if (emissions) write_emissions_text(out, *emissions, util::trim(h.currency));
 }
 
 void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v,

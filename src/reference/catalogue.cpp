@@ -86,7 +86,7 @@ std::optional<BrowserSetup> browser_setup(const std::string& nkl_in, const std::
         s.ord_bd = "name_count";
         s.fld_code = "kod_count";
         s.fld_name = "name_count";
-        s.columns = {{"Country Name", "name_count"}};
+        s.columns = {{"Country Name", "name_count"}, {"EU ETS", "eu_ets", ColumnKind::yes_blank}};
         s.nam_edit = EditorKind::ed_stran;
     } else if (nkl == "V_NVAL") {
         s.caption = "Currencies";
@@ -109,7 +109,11 @@ std::optional<BrowserSetup> browser_setup(const std::string& nkl_in, const std::
         s = code_list("V_NTERMS", "LayTime Terms", "TERMS", "Terms", EditorKind::ed_terms, false);
         s.columns.push_back({"Exclude Period", "", ColumnKind::terms_period});
     } else if (nkl == "V_NOILTYPE") {
-        s = code_list("V_NOILTYPE", "Types Of Oil", "OILTYPE", "Oil Types", EditorKind::ed_name, false);
+        s = code_list("V_NOILTYPE", "Types Of Oil", "OILTYPE", "Oil Types", EditorKind::ed_oil, false);
+        s.columns.insert(s.columns.end(), {{"CO2, t/t", "co2"},
+                                           {"CH4, t/t", "ch4"},
+                                           {"N2O, t/t", "n2o"},
+                                           {"CO2 Equiv, t/t", "", ColumnKind::co2e}});
     } else if (nkl == "V_NPEXP") {
         s.caption = "PortExpenses " + std::to_string(year);
         s.nam_bd = "PEXP" + std::to_string(year);

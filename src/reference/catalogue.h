@@ -22,9 +22,10 @@ struct BrowserId {
 // Upper-cases an identifier and takes its mode marker off.
 BrowserId parse_browser_id(const std::string& id);
 
-// What a grid column shows: a field of the record, or the excepted period of laytime terms
-// ("SAT(12) - MON( 8)").
-enum class ColumnKind { field, terms_period };
+// What a grid column shows: a field of the record, the excepted period of laytime terms
+// ("SAT(12) - MON( 8)"), a fuel type's CO2 equivalent per tonne, or a logical field as "Yes"
+// or nothing (so that the few that are set stand out).
+enum class ColumnKind { field, terms_period, co2e, yes_blank };
 
 struct Column {
     std::string header;
@@ -33,7 +34,7 @@ struct Column {
 };
 
 // The editor a reference is added and edited with.
-enum class EditorKind { none, ed_curv, ed_port, ed_ship, ed_cargo, ed_stran, ed_name, ed_terms, ed_pexp };
+enum class EditorKind { none, ed_curv, ed_port, ed_ship, ed_cargo, ed_stran, ed_name, ed_oil, ed_terms, ed_pexp };
 
 struct BrowserSetup {
     std::string nkl;

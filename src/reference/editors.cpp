@@ -1,6 +1,8 @@
 #include "reference/editors.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "util/numbers.h"
 #include "util/text.h"
@@ -62,11 +64,66 @@ void from_day_stored(estimate::Record& r) {
     r.set("exh_to", 0.0);
 }
 
+calc::EmissionFactors oil_factors(const estimate::Record& r) {
+    auto factor = [&](const char* f) { return r.has(f) ? r.number(f) : 0.0; };
+    return {factor("co2"), factor("ch4"), factor("n2o")};
+}
+
+std::string oil_problem(const estimate::Record& r) {
+    struct Factor {
+        const char* field;
+        const char* gas;
+        double most;
+    };
+    for (const Factor& f : {Factor{"co2", "CO2", kMaxCo2}, Factor{"ch4", "CH4", kMaxCh4}, Factor{"n2o", "N2O", kMaxN2o}}) {
+        if (!r.has(f.field)) continue;
+        const double v = r.number(f.field);
+        const std::string gas = f.gas;
+        if (std::isnan(v)) return gas + " Must Be A Number, Tonnes Per Tonne Of Fuel";
+        if (v < 0) return gas + " Cannot Be Negative";
+        int decimals = 0;
+        for (const auto& def : r.fields())
+            if (util::same_name(def.name, f.field)) decimals = def.decimals;
+        if (util::round_to(v, decimals) != v)
+            return gas + " Takes At Most " + std::to_string(decimals) + " Decimals";
+        if (v > f.most) {
+            std::string most = util::fmt_trim(f.most, decimals);
+            while (most.find('.') != std::string::npos && (most.back() == '0' || most.back() == '.')) most.pop_back();
+            return "A Tonne Of Fuel Gives At Most " + most + " t Of " + gas;
+        }
+    }
+    return "";
+}
+
+double typed_number(const std::string& text) {
+    std::string t = util::trim(text);
+    if (t.empty()) return 0;
+    for (char& c : t)
+        if (c == ',') c = '.';
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0, digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            ++digits;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (digits == 0) return std::numeric_limits<double>::quiet_NaN();
+    // Whatever the program's locale: the point is the decimal point.
+    double v = 0;
+    const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+    std::from_chars(first, t.data() + t.size(), v);
+    return v;
+}
+
 bool editor_allows_save(const BrowserSetup& setup, const estimate::Record& r) {
     switch (setup.nam_edit) {
     case EditorKind::ed_curv:
         return !r.get("val_date").date().empty() && r.number("val_cur") != 0 && filled(r, "val_name");
     case EditorKind::ed_name: return filled(r, "kod");
+    case EditorKind::ed_oil: return filled(r, "kod") && oil_problem(r).empty();
     case EditorKind::ed_cargo: return filled(r, setup.fld_name);
     case EditorKind::ed_port: return filled(r, "name_port");
     case EditorKind::ed_stran: return filled(r, "kod_count") && filled(r, "name_count");

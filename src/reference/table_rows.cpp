@@ -29,6 +29,8 @@ std::string value_cell(const engine::FieldDef& f, const engine::Value& v) {
 
 }  // namespace
 
+std::string co2e_cell(const calc::EmissionFactors& f) { return util::fmt(f.co2e(), 9, 5); }
+
 std::string date_cell(engine::Date d) {
     if (d.empty()) return "";
     int y = 0, m = 0, day = 0;
@@ -56,7 +58,9 @@ std::string TableRows::header(int column) const {
 }
 
 util::Align TableRows::align(int column) const {
-    if (column < 0 || column >= column_count() || columns_[column].kind != ColumnKind::field) return util::Align::left;
+    if (column < 0 || column >= column_count()) return util::Align::left;
+    if (columns_[column].kind == ColumnKind::co2e) return util::Align::right;
+    if (columns_[column].kind != ColumnKind::field) return util::Align::left;
     const engine::FieldDef* f = table_.field(columns_[column].field);
     return f && (f->type == 'N' || f->type == 'F' || f->type == 'I') ? util::Align::right : util::Align::left;
 }
@@ -74,6 +78,9 @@ std::string TableRows::row_cell(const engine::Table::Row& row, int column) const
                util::pad_right(util::rtrim(value("exd_to").second.text()), 3) + "(" +
                hours(value("exh_to").second.number()) + ")";
     }
+    if (c.kind == ColumnKind::co2e)
+        return co2e_cell({value("co2").second.number(), value("ch4").second.number(), value("n2o").second.number()});
+    if (c.kind == ColumnKind::yes_blank) return value(c.field).second.logical() ? "Yes" : "";
     const auto [f, v] = value(c.field);
     return f ? value_cell(*f, v) : std::string();
 }

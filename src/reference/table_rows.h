@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/emissions.h"
 #include "engine/table.h"
 #include "reference/catalogue.h"
 #include "util/row_model.h"
@@ -48,6 +49,9 @@ private:
 // The text a grid shows for a field of the current record: text as stored, numbers to the
 // field's width and decimals, dates day first.
 std::string field_cell(const engine::Table& table, const std::string& field);
+// A fuel type's CO2 equivalent per tonne as the fuel types show it, to the decimals of its
+// finest factor, so that nothing of the factors is hidden.
+std::string co2e_cell(const calc::EmissionFactors& factors);
 // A date as the program shows it: day first, "05.03.2024"; "" for the empty date.
 std::string date_cell(engine::Date date);
 

@@ -1,10 +1,17 @@
 // The editors' own rules: the laytime multiplier and the excepted period, SAVE for each
-// editor, the analog vessel and the vessel's description.
+// editor, the emission factors of the fuel types and the EU ETS flag of the countries as the
+// calculation then takes them, the analog vessel and the vessel's description.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "reference/browser_fixture.h"
 #include "reference/editors.h"
+#include "util/text.h"
 
+using reference::Browser;
+using reference::Tab;
 using testing_support::Installation;
 using testing_support::Seat;
 
@@ -66,6 +73,149 @@ TEST(Editors, SaveIsAllowedWhenTheirFieldsAreFilled) {
     EXPECT_FALSE(reference::editor_allows_save(setup("V_NSTYP"), cost));
     cost.set("name", std::string("CREW"));
     EXPECT_TRUE(reference::editor_allows_save(setup("V_NSTYP"), cost));
+}
+
+TEST(FuelTypes, WhatIsTypedIntoAFactorIsRefusedUntilAFuelCouldGiveItOff) {
+    struct Typed {
+        const char* text;
+        double value;  // NaN: no number
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Typed& t : {Typed{"3.114", 3.114}, Typed{" 3,151 ", 3.151}, Typed{"-1", -1}, Typed{"+.5", 0.5},
+                           Typed{"", 0}, Typed{"abc", nan}, Typed{"1.2.3", nan}, Typed{"-", nan}, Typed{"1e3", nan},
+                           Typed{"inf", nan}, Typed{"3 114", nan}}) {
+        const double v = reference::typed_number(t.text);
+        if (std::isnan(t.value))
+            EXPECT_TRUE(std::isnan(v)) << t.text;
+        else
+            EXPECT_EQ(v, t.value) << t.text;
+    }
+
+    // The fields as the fuel types table has them: CO2 to 3 decimals, CH4 and N2O to 5.
+    estimate::Record r({{"kod", 'C', 6}, {"name", 'C', 20}, {"co2", 'N', 6, 3}, {"ch4", 'N', 8, 5}, {"n2o", 'N', 8, 5}});
+    auto setup = *reference::browser_setup("V_NOILTYPE", "USD", 2026);
+    r.set("kod", std::string("HFO"));
+    struct Case {
+        const char* field;
+        double value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"co2", 3.114, ""},
+        {"co2", reference::kMaxCo2, ""},  // all of it carbon
+        {"co2", 3.668, "A Tonne Of Fuel Gives At Most 3.667 t Of CO2"},
+        {"co2", 31.14, "A Tonne Of Fuel Gives At Most 3.667 t Of CO2"},  // the point in the wrong place
+        {"co2", -3.114, "CO2 Cannot Be Negative"},
+        {"co2", 3.1145, "CO2 Takes At Most 3 Decimals"},
+        {"co2", nan, "CO2 Must Be A Number, Tonnes Per Tonne Of Fuel"},
+        {"ch4", 0.00005, ""},
+        {"ch4", 0.031, ""},  // the highest methane slip of a gas engine
+        {"ch4", 0.5, "A Tonne Of Fuel Gives At Most 0.1 t Of CH4"},
+        {"ch4", 0.000051, "CH4 Takes At Most 5 Decimals"},
+        {"n2o", 0.00018, ""},
+        {"n2o", -0.00001, "N2O Cannot Be Negative"},
+        {"n2o", 0.018, "A Tonne Of Fuel Gives At Most 0.01 t Of N2O"},
+    };
+    for (const Case& c : cases) {
+        estimate::Record e = r;
+        e.set(c.field, c.value);
+        EXPECT_EQ(reference::oil_problem(e), c.problem) << c.field << " " << c.value;
+        EXPECT_EQ(reference::editor_allows_save(setup, e), std::string(c.problem).empty()) << c.field << " " << c.value;
+    }
+    // Without a code nothing is saved, whatever the factors; a table from before the factors
+    // has none to check.
+    estimate::Record no_code = r;
+    no_code.set("kod", std::string("  "));
+    EXPECT_FALSE(reference::editor_allows_save(setup, no_code));
+    estimate::Record older({{"kod", 'C', 6}, {"name", 'C', 20}});
+    older.set("kod", std::string("HFO"));
+    EXPECT_TRUE(reference::editor_allows_save(setup, older));
+    EXPECT_EQ(reference::oil_factors(older).co2e(), 0);
+}
+
+class References : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::add_reference_rows(inst); }
+    std::unique_ptr<Browser> open(const std::string& id) {
+        auto b = std::make_unique<Browser>(seat.access, id, testing_support::browser_settings());
+        EXPECT_TRUE(b->open("")) << id;
+        return b;
+    }
+    // The row showing `name` in the first column, -1 when none does.
+    static int row_of(Browser& b, const std::string& name) {
+        for (int r = 0; r < b.rows().row_count(); ++r)
+            if (util::trim(b.rows().cell(r, 0)) == name) return r;
+        return -1;
+    }
+    Installation inst{"editors"};
+    Seat seat{inst};
+};
+
+// VLSFO: 3.114 + 28 x 0.00005 + 265 x 0.00018 = 3.16310 t CO2 equivalent a tonne; at
+// 3.206 t CO2 it is 3.25510.
+TEST_F(References, AFactorEditedInTheFuelTypesIsWhatTheCalculationTakes) {
+    inst.add("oiltype.dbf", {{"kod", "VLSFO"}, {"name", "FUEL OIL 0.50% S"}, {"co2", 3.114}, {"ch4", 0.00005},
+                             {"n2o", 0.00018}});
+    inst.add("oiltype.dbf", {{"kod", "LNG"}, {"name", "LIQUEFIED NAT GAS"}, {"co2", 2.75}, {"n2o", 0.00011}});
+    auto b = open("V_NOILTYPE<SHOW>");
+    const auto& cols = b->setup().columns;
+    ASSERT_EQ(cols.size(), 5u);
+    EXPECT_EQ(cols[4].header, "CO2 Equiv, t/t");
+    const int row = row_of(*b, "VLSFO");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(util::trim(b->rows().cell(row, 1)), "3.114");
+    EXPECT_EQ(util::trim(b->rows().cell(row, 4)), "3.16310");
+    EXPECT_EQ(util::trim(b->rows().cell(row_of(*b, "LNG"), 4)), "2.77915");
+    EXPECT_EQ(b->rows().align(4), util::Align::right);
+
+    b->set_current_row(row);
+    ASSERT_TRUE(b->activate(Tab::edit));
+    // A wrong figure keeps SAVE off; put right, it is saved.
+    b->record().set("co2", -3.206);
+    b->check_save();
+    EXPECT_FALSE(b->ok_enabled());
+    b->record().set("co2", 3.206);
+    b->check_save();
+    EXPECT_TRUE(b->ok_enabled());
+    EXPECT_FALSE(b->ok());
+    EXPECT_EQ(b->tab(), Tab::list);
+    EXPECT_EQ(util::trim(b->rows().cell(row_of(*b, "VLSFO"), 4)), "3.25510");
+
+    const calc::EmissionFactors f = calc::fuel_factors(&seat.source, "VLSFO");
+    EXPECT_EQ(f.co2, 3.206);
+    EXPECT_NEAR(f.co2e(), 3.2551, 1e-12);
+    EXPECT_NEAR(calc::fuel_factors(&seat.source, "LNG").co2e(), 2.77915, 1e-12);
+}
+
+TEST_F(References, ACountryFlaggedInTheEditorBringsItsPortsIntoScope) {
+    inst.add("ports.dbf", {{"kod_port", "P010"}, {"name_port", "MCMURDO"}, {"kod_cntry", "AQ"}});
+    inst.add("ports.dbf", {{"kod_port", "P011"}, {"name_port", "ROTTERDAM"}, {"kod_cntry", "NL"}});
+    EXPECT_EQ(calc::ports_in_area(&seat.source, {"P010", "P011"}), (std::vector<bool>{false, false}));
+
+    auto b = open("V_NSTRAN<SHOW>");
+    ASSERT_EQ(b->setup().columns.size(), 2u);
+    EXPECT_EQ(b->setup().columns[1].header, "EU ETS");
+    for (const char* name : {"NETHERLANDS", "ANTARCTICA"}) {
+        const int row = row_of(*b, name);
+        ASSERT_GE(row, 0) << name;
+        EXPECT_EQ(b->rows().cell(row, 1), "") << name;
+        b->set_current_row(row);
+        ASSERT_TRUE(b->activate(Tab::edit));
+        b->record().set("eu_ets", true);
+        b->check_save();
+        EXPECT_FALSE(b->ok());
+        EXPECT_EQ(b->rows().cell(row_of(*b, name), 1), "Yes");
+    }
+    EXPECT_EQ(calc::ports_in_area(&seat.source, {"P010", "P011"}), (std::vector<bool>{true, true}));
+
+    // Taken off again, the port is outside; the others keep theirs.
+    b->set_current_row(row_of(*b, "ANTARCTICA"));
+    ASSERT_TRUE(b->activate(Tab::edit));
+    b->record().set("eu_ets", false);
+    b->check_save();
+    EXPECT_FALSE(b->ok());
+    EXPECT_EQ(calc::ports_in_area(&seat.source, {"P010", "P011"}), (std::vector<bool>{false, true}));
+    EXPECT_EQ(b->rows().cell(row_of(*b, "UNITED STATES"), 1), "");
 }
 
 TEST(Vessels, AnAnalogFillsEveryParticularAndTheDescriptionReadsAsWritten) {

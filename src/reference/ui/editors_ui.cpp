@@ -1,6 +1,7 @@
 #include "reference/ui/editors_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -196,7 +197,104 @@ public:
             caption(label, box, r);
             grid()->addWidget(box, r++, 1, Qt::AlignLeft);
         }
+        // A port takes its country's flag; a table from before the flag has no box.
+        if (!record().has("eu_ets")) return;
+        auto* ets = new QCheckBox("Ports In EU ETS Scope", this);
+        ets->setObjectName("Chk_eu_ets");
+        ets->setAccessibleName(ets->text());
+        ets->setToolTip("EU And EEA Countries And Their Outermost Regions: Voyages To And From Their Ports Surrender "
+                        "Emission Allowances");
+        grid()->addWidget(ets, r++, 1, Qt::AlignLeft);
+        refreshers_.push_back([this, ets] { ets->setChecked(record().logical("eu_ets")); });
+        connect(ets, &QCheckBox::clicked, this, [this](bool on) {
+            record().set("eu_ets", on);
+            changed(true);
+        });
     }
+};
+
+// The fuel types: the code and note of ed_name, and the tonnes of each gas a tonne of the
+// fuel gives off, with the CO2 equivalent the allowances are counted in.
+class EdOil : public EditorPanel {
+public:
+    EdOil(view_kls& v, QWidget* p) : EditorPanel(v, p) {
+        auto* code = text_box("kod", "Text1", true);
+        caption("NAME", code, 0);
+        grid()->addWidget(code, 0, 1, Qt::AlignLeft);
+        auto* note = text_box("name", "Text2", false);
+        caption("NOTE", note, 1);
+        grid()->addWidget(note, 1, 1, Qt::AlignLeft);
+        if (!record().has("co2")) return;
+        auto* box = new QGroupBox("Emissions Per Tonne Of Fuel", this);
+        box->setObjectName("GroupEmissions");
+        auto* g = new QGridLayout(box);
+        const struct {
+            const char* field;
+            const char* label;
+            const char* tip;
+        } gases[] = {{"co2", "CO2", "Tonnes Of CO2 A Tonne Of Fuel Gives Off"},
+                     {"ch4", "CH4", "Tonnes Of Methane A Tonne Of Fuel Gives Off (Unburnt Slip Included)"},
+                     {"n2o", "N2O", "Tonnes Of Nitrous Oxide A Tonne Of Fuel Gives Off"}};
+        int r = 0;
+        for (const auto& gas : gases) {
+            txt* f = factor_box(gas.field, QString("Txt_") + gas.field, box);
+            f->setToolTip(gas.tip);
+            add_row(g, r++, gas.label, f);
+        }
+        co2e_ = new txtview(box);
+        co2e_->setObjectName("TxtCo2e");
+        co2e_->setAlignment(Qt::AlignRight);
+        co2e_->setToolTip("What The Allowances Are Counted In");
+        co2e_->fit_chars(9);
+        add_row(g, r++, "CO2 Equiv", co2e_);
+        auto* rule = new QLabel(QString("CO2 Equiv = CO2 + %1 x CH4 + %2 x N2O")
+                                    .arg(calc::kGwpCh4, 0, 'f', 0)
+                                    .arg(calc::kGwpN2o, 0, 'f', 0),
+                                box);
+        rule->setObjectName("LabCo2eRule");
+        g->addWidget(rule, r++, 0, 1, 3);
+        g->setColumnStretch(3, 1);
+        grid()->addWidget(box, 2, 0, 1, 3);
+        problem_ = new QLabel(this);
+        problem_->setObjectName("LabProblem");
+        problem_->setStyleSheet("color: #b00000");
+        grid()->addWidget(problem_, 3, 0, 1, 3);
+        refreshers_.push_back([this] { show_state(); });
+    }
+
+private:
+    void add_row(QGridLayout* g, int row, const char* label, QWidget* field) {
+        auto* l = new QLabel(label, field->parentWidget());
+        l->setBuddy(field);
+        if (field->accessibleName().isEmpty()) field->setAccessibleName(label);
+        g->addWidget(l, row, 0);
+        g->addWidget(field, row, 1);
+        g->addWidget(new QLabel("t/t", field->parentWidget()), row, 2);
+    }
+    // A factor as typed is kept in the record object, a wrong one too, so that the editor's
+    // rule tells what is wrong with it and SAVE waits until it is put right.
+    txt* factor_box(const std::string& field, const QString& name, QWidget* parent) {
+        auto* box = new txt(parent);
+        box->setObjectName(name);
+        box->setAlignment(Qt::AlignRight);
+        // No length limit: a sign or a decimal too many is typed, and told.
+        const int w = width_of(record(), field), d = decimals_of(record(), field);
+        box->fit_chars(std::max(w, 6));
+        refreshers_.push_back([this, box, field, d] { box->set_value(util::fmt_trim(record().number(field), d)); });
+        connect(box, &txt::edited, this, [this, box, field] {
+            record().set(field, reference::typed_number(box->value()));
+            changed(true);
+            show_state();
+        });
+        return box;
+    }
+    void show_state() {
+        const std::string problem = reference::oil_problem(record());
+        problem_->setText(QString::fromStdString(problem));
+        co2e_->set_value(problem.empty() ? util::trim(reference::co2e_cell(reference::oil_factors(record()))) : "");
+    }
+    txtview* co2e_ = nullptr;
+    QLabel* problem_ = nullptr;
 };
 
 class EdCurv : public EditorPanel {
@@ -490,6 +588,7 @@ EditorPanel* make_editor_panel(view_kls& view, QWidget* parent) {
     switch (view.browser().setup().nam_edit) {
     case EditorKind::none: return nullptr;
     case EditorKind::ed_name: return new EdName(view, parent);
+    case EditorKind::ed_oil: return new EdOil(view, parent);
     case EditorKind::ed_cargo: return new EdCargo(view, parent);
     case EditorKind::ed_port: return new EdPort(view, parent);
     case EditorKind::ed_stran: return new EdStran(view, parent);
