@@ -1,5 +1,6 @@
 // The browser window and the References List under the real (offscreen) Qt, driven with key
 // clicks on real tables; and the estimates window behind Open, Save As and Delete.
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -225,6 +226,99 @@ TEST_F(Window, TermsGetTheirMultiplierAndAnEmptyFromDayEmptiesThePeriod) {
     terms = inst.records("terms.dbf");
     EXPECT_EQ(terms[0].number("mult"), 1);
     EXPECT_EQ(util::trim(terms[0].text("exd_to")), "");
+}
+
+// The fuel types' editor from the keyboard: Tab from the code to the factors, a figure no fuel
+// could give off told beside the boxes with SAVE off, the CO2 equivalent following the
+// figures as they are typed, SAVE pressed from the keyboard writing the table and the list.
+TEST_F(Window, AFuelTypesFactorsAreTypedCheckedAndSavedFromTheKeyboard) {
+    inst.add("oiltype.dbf", {{"kod", "VLSFO"}, {"name", "FUEL OIL 0.50% S"}, {"co2", 3.114}, {"ch4", 0.00005},
+                             {"n2o", 0.00018}});
+    auto w = open("V_NOILTYPE<SHOW>");
+    EXPECT_EQ(w->grid()->model()->headerData(4, Qt::Horizontal).toString(), "CO2 Equiv, t/t");
+    EXPECT_EQ(w->grid()->model()->index(0, 4).data().toString().trimmed(), "3.16310");
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);  // EDIT
+    auto* co2 = w->findChild<txt*>("Txt_co2");
+    auto* co2e = w->findChild<txt*>("TxtCo2e");
+    auto* problem = w->findChild<QLabel*>("LabProblem");
+    ASSERT_TRUE(co2 && co2e && problem);
+    EXPECT_EQ(co2->text(), "3.114");
+    EXPECT_EQ(w->findChild<txt*>("Txt_ch4")->text(), "0.00005");
+    EXPECT_EQ(co2e->text(), "3.16310");
+    EXPECT_EQ(co2->accessibleName(), "CO2");
+    EXPECT_EQ(co2e->accessibleName(), "CO2 Equiv");
+    EXPECT_FALSE(co2e->focusPolicy() & Qt::TabFocus);  // worked out, not typed
+
+    // Reading order: code, note, CO2, CH4, N2O.
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Text1");
+    for (const char* next : {"Text2", "Txt_co2", "Txt_ch4", "Txt_n2o"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), co2);
+    auto* ok = button(*w, "OK");
+    struct Typed {
+        const char* text;
+        const char* problem;
+        const char* co2e;
+    };
+    for (const Typed& t : {Typed{"-3.206", "CO2 Cannot Be Negative", ""},
+                           Typed{"3.2065", "CO2 Takes At Most 3 Decimals", ""},
+                           Typed{"32.06", "A Tonne Of Fuel Gives At Most 3.667 t Of CO2", ""},
+                           Typed{"3.2x", "CO2 Must Be A Number, Tonnes Per Tonne Of Fuel", ""},
+                           Typed{"3,206", "", "3.25510"}}) {
+        co2->selectAll();
+        QTest::keyClicks(co2, t.text);
+        EXPECT_EQ(problem->text(), t.problem) << t.text;
+        EXPECT_EQ(co2e->text(), t.co2e) << t.text;
+        EXPECT_EQ(ok->isEnabled(), std::string(t.problem).empty()) << t.text;
+    }
+    // On from the last factor to SAVE, and Space presses it.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_EQ(w->browser().tab(), reference::Tab::list);
+    EXPECT_EQ(inst.records("oiltype.dbf")[0].number("co2"), 3.206);
+    EXPECT_EQ(w->grid()->model()->index(0, 4).data().toString().trimmed(), "3.25510");
+}
+
+// The countries' editor: the flag is a check box reached with Tab and set with Space; the
+// list shows "Yes" for the countries in scope.
+TEST_F(Window, ACountrysEuEtsFlagIsSetFromTheKeyboard) {
+    auto w = open("V_NSTRAN<SHOW>");
+    EXPECT_EQ(w->grid()->model()->headerData(1, Qt::Horizontal).toString(), "EU ETS");
+    QTest::keyClicks(w->grid(), "ANT");
+    EXPECT_EQ(current(*w), "ANTARCTICA");
+    EXPECT_EQ(w->grid()->model()->index(w->grid()->currentIndex().row(), 1).data().toString(), "");
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);  // EDIT
+    auto* ets = w->findChild<QCheckBox*>("Chk_eu_ets");
+    ASSERT_TRUE(ets);
+    EXPECT_EQ(ets->accessibleName(), "Ports In EU ETS Scope");
+    EXPECT_FALSE(ets->isChecked());
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ets);
+    QTest::keyClick(ets, Qt::Key_Space);
+    EXPECT_TRUE(ets->isChecked());
+    QTest::keyClick(ets, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button(*w, "OK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w->browser().tab(), reference::Tab::list);
+    EXPECT_EQ(current(*w), "ANTARCTICA");
+    EXPECT_EQ(w->grid()->model()->index(w->grid()->currentIndex().row(), 1).data().toString(), "Yes");
+    for (const auto& r : inst.records("klasval.dbf"))
+        EXPECT_EQ(r.logical("eu_ets"), util::trim(r.text("kod_count")) == "AQ") << r.text("kod_count");
+
+    // Taken off again with the mouse's Space as well: CANCEL's question saves it on Yes.
+    w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);
+    EXPECT_TRUE(ets->isChecked());
+    ets->setFocus();
+    QTest::keyClick(ets, Qt::Key_Space);
+    seat.ui.answers = {data::Answer::yes};
+    button(*w, "CANCEL")->click();
+    EXPECT_EQ(seat.ui.last_message()->text, "Do You Want To Save Edition?");
+    for (const auto& r : inst.records("klasval.dbf")) EXPECT_FALSE(r.logical("eu_ets")) << r.text("kod_count");
 }
 
 TEST_F(Window, ReferencesListOpensTheChosenReferenceInShowMode) {

@@ -204,7 +204,10 @@ void view_kls::build() {
     const int h = std::max(editor_size.height() + 120, 420);
     resize(w, h);
     if (name_box_ && browser_->mode() == Mode::save) setTabOrder(name_box_, grid_);
-    setTabOrder(grid_, ok_);
+    // Reading order: the page shown (the list or the editor's fields), then OK and CANCEL
+    // below it.
+    if (editor_) setTabOrder(grid_, editor_);
+    setTabOrder(editor_ ? static_cast<QWidget*>(editor_) : grid_, ok_);
     setTabOrder(ok_, cancel_);
     // Typing searches at once; in save mode it goes into the name.
     if (name_box_ && browser_->mode() == Mode::save)
