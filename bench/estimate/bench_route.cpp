@@ -1,10 +1,12 @@
 // calc_route over a 100-point route whose legs come from a distance table of 1,000,000
-// pairs, and the single lookup that every leg makes.
+// pairs, and the single lookup that every leg makes, beside SQLite making it on the same
+// pairs.
 //
 // The data directory is built once (it takes a while) and kept under the system's
 // temporary directory as kovran-bench-distport-1m; delete it to build it again.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,76 @@ void BM_DISP12_lookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond);
+
+// The same pairs in SQLite, in the benchmark's directory beside the data directory, with an
+// index for each of the table's tags.
+bool build_sqlite() {
+    const fs::path file = bench_dir() / "distport.sqlite";
+    if (fs::exists(file)) return true;
+    const fs::path tmp = bench_dir() / "building.sqlite";
+    fs::remove(tmp);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(tmp.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "CREATE TABLE distport (kodp1 BLOB, kodp2 BLOB, distance INTEGER); BEGIN;", nullptr,
+                           nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* ins = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO distport VALUES (?, ?, ?)", -1, &ins, nullptr) == SQLITE_OK;
+    int n = 0;
+    for (int i = 0; ok && i < kPorts && n < kPairs; ++i)
+        for (int j = i + 1; ok && j < kPorts && n < kPairs; ++j, ++n) {
+            sqlite3_bind_blob(ins, 1, code(i).data(), 4, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ins, 2, code(j).data(), 4, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 3, 100 + (i * 7 + j * 13) % 9000);
+            ok = sqlite3_step(ins) == SQLITE_DONE;
+            sqlite3_reset(ins);
+        }
+    sqlite3_finalize(ins);
+    ok = ok && sqlite3_exec(db, "COMMIT; CREATE INDEX dist12 ON distport (kodp1, kodp2);"
+                                "CREATE INDEX dist21 ON distport (kodp2, kodp1);", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    if (ok) fs::rename(tmp, file);
+    return ok;
+}
+
+// DISP12's lookup in SQLite: a connection kept open, the query prepared once; the pair
+// ordered as the table keeps it, then reversed when that finds nothing.
+void BM_SqliteProbe(benchmark::State& state) {
+    if (!build_data() || !build_sqlite()) {
+        state.SkipWithError("the distance tables could not be built");
+        return;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_open_v2((bench_dir() / "distport.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT distance FROM distport WHERE kodp1 = ? AND kodp2 = ?", -1, &q, nullptr) !=
+            SQLITE_OK) {
+        state.SkipWithError("the database does not open");
+        sqlite3_close(db);
+        return;
+    }
+    auto probe = [q](const std::string& a, const std::string& b) {
+        sqlite3_bind_blob(q, 1, a.data(), 4, SQLITE_STATIC);
+        sqlite3_bind_blob(q, 2, b.data(), 4, SQLITE_STATIC);
+        const double miles = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_double(q, 0) : 0;
+        sqlite3_reset(q);
+        return miles;
+    };
+    int i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const int a = (i * 37) % 1400, b = (i * 53 + 1) % 1400;
+        std::string p = code(a), r = code(b == a ? b + 1 : b);
+        if (!calc::dist_first(p, r)) std::swap(p, r);
+        double miles = probe(p, r);
+        if (miles == 0) miles = probe(r, p);
+        sum += miles;
+        ++i;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
