@@ -12,11 +12,12 @@ list_bunk::list_bunk(estimate::CurrentEstimate& est, RateLookup roe)
       res_(est, "LIST_BUNK", std::move(roe)),
       model_(headers(), {},
              {Align::left, Align::left, Align::right, Align::right, Align::right, Align::right, Align::right,
-              Align::right}) {}
+              Align::right, Align::right}) {}
 
 const std::vector<std::string>& list_bunk::headers() {
     static const std::vector<std::string> h = {"PORT Name", "Stat",    "DS Sea",       "Cons At Sea",
-                                               "Costs At Sea", "DS Port", "Cons At Port", "Costs At Port"};
+                                               "Costs At Sea", "DS Port", "Cons At Port", "Costs At Port",
+                                               "Cons In ETS Scope"};
     return h;
 }
 

@@ -303,7 +303,17 @@ ResultsView results_view(const VoyageResult& r, const ResultsView* before) {
     v.TxtExtraSeaDs = r.extra_sea;
     v.TxtExtraDs = r.extra_port;
     v.TxtExtraCost = voy.number("extracost");
-    v.TxtEtsCost = r.emissions.counted ? r.emissions.cost : 0;
+    const Emissions& e = r.emissions;
+    v.TxtEtsCost = e.counted ? e.cost : 0;
+    v.TxtEmFuel = e.fuel;
+    v.TxtEmCo2 = e.co2;
+    v.TxtEmCo2e = e.co2e;
+    v.TxtEmFuelScope = e.fuel_in_scope;
+    v.TxtEmCo2eScope = e.co2e_in_scope;
+    v.TxtEuaQty = e.allowances;
+    v.TxtEuaPr = e.price;
+    v.TxtEuaCost = e.cost;
+    v.ChkEuaCounted = e.counted;
     v.TxtDes = voy.number("des");
     v.TxtDem = voy.number("dem");
 
@@ -366,17 +376,24 @@ BunkerList bunker_list(const VoyageResult& r) {
     BunkerList b;
     FuelBurn tot;
     double sea_days = 0, port_days = 0;
-    auto row = [&](const std::string& name, const std::string& stat, double ds_sea, double ds_port, const FuelBurn& f) {
+    auto row = [&](const std::string& name, const std::string& stat, double ds_sea, double ds_port, const FuelBurn& f,
+                   double in_scope) {
         b.ListBunk.push_back({rtrim(name), stat, fmt(ds_sea, 6, 2), pair(fmt(f.sea1, 7, 3), fmt(f.sea2, 7, 3)),
                               pair(fmt_trim(f.sea1_cost, 2), fmt_trim(f.sea2_cost, 2)), fmt(ds_port, 6, 2),
                               pair(fmt(f.port1, 7, 3), fmt(f.port2, 7, 3)),
-                              pair(fmt_trim(f.port1_cost, 2), fmt_trim(f.port2_cost, 2))});
+                              pair(fmt_trim(f.port1_cost, 2), fmt_trim(f.port2_cost, 2)), fmt(in_scope, 7, 3)});
         tot.add(f);
         sea_days += ds_sea;
         port_days += ds_port;
     };
-    for (const PointResult& p : r.points) row(p.point.cport, p.point.stat, p.point.dssea, p.point.dsport, p.fuel);
-    if (r.extra_sea + r.extra_port != 0) row("extra", "", r.extra_sea, r.extra_port, r.extra);
+    const std::vector<PointEmissions>& scope = r.emissions.points;
+    for (size_t i = 0; i < r.points.size(); ++i) {
+        const PointResult& p = r.points[i];
+        row(p.point.cport, p.point.stat, p.point.dssea, p.point.dsport, p.fuel,
+            i < scope.size() ? scope[i].fuel_in_scope : 0);
+    }
+    if (r.extra_sea + r.extra_port != 0) row("extra", "", r.extra_sea, r.extra_port, r.extra, 0);
+    b.TxtScope = r.emissions.fuel_in_scope;
     b.TxtDs = sea_days;
     b.TxtDp = port_days;
     b.TxtCs = pair(fmt(tot.sea1, 7, 3), fmt(tot.sea2, 7, 3));

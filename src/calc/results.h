@@ -80,6 +80,12 @@ struct ResultsView {
     double TxtEtsCost = 0;  // the allowances' cost when it is counted in the voyage costs, else 0
     double TxtGrossExp = 0, TxtGrFrt = 0, TxtComm = 0, TxtDes = 0, TxtDem = 0;
     double TxtGrossSplus = 0, TxtEquiv = 0, TxtRun = 0, TxtDailyNet = 0;
+    // The emissions group: tonnes of the voyage and in scope, allowances to surrender, the
+    // estimate's allowance price (EUR a tonne), the allowances' cost whether counted or not,
+    // and whether it is counted in the voyage costs.
+    double TxtEmFuel = 0, TxtEmCo2 = 0, TxtEmCo2e = 0, TxtEmFuelScope = 0, TxtEmCo2eScope = 0;
+    double TxtEuaQty = 0, TxtEuaPr = 0, TxtEuaCost = 0;
+    bool ChkEuaCounted = true;
     std::vector<ListRow> ListMiles, ListSCds, ListAllow, ListLDds, ListCostDay;
     std::vector<ListRow> ListBunkCost, ListPortCost;
 };
@@ -98,10 +104,13 @@ struct CreditFields {
 
 // The Route window's bunker list and its totals.
 struct BunkerList {
-    std::vector<ListRow> ListBunk;  // 8 columns
+    // 9 columns: the eight of the fuel burnt, then the tonnes of fuel in scope of the
+    // emissions trading (the extra days lie on no passage: none).
+    std::vector<ListRow> ListBunk;
     double TxtDs = 0, TxtDp = 0;    // sea days, port days
     std::string TxtCs, TxtSs;       // sea consumption, sea costs ("x/y")
     std::string TxtCp, TxtSp;       // port consumption, port costs
+    double TxtScope = 0;            // fuel in scope, tonnes
 };
 
 // The Route window's laytime list and its totals.

@@ -1,5 +1,6 @@
 #include "windows/results_window.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -40,6 +41,31 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
         {"TxtGrFrt", "TxtComm", "TxtDes", "TxtDem", "TxtGrossSplus", "TxtEquiv", "TxtRun", "TxtDailyNet"},
     };
     QWidget* previous = nullptr;
+    // A field with its caption; the inputs are bold, take the focus in the order made and
+    // recompute when left.
+    auto field_of = [this, &previous](const std::string& name, QWidget* parent) {
+        const ResultField* f = nullptr;
+        for (const auto& rf : ResultsModel::fields())
+            if (name == rf.name) f = &rf;
+        auto* field = new NumField(QString::fromStdString(name), {}, f->width, f->decimals, parent);
+        field->setAccessibleName(q(model_.field_caption(*f)).trimmed());
+        const bool input = *f->bound != '\0';
+        field->setReadOnly(!input);
+        if (!input) field->setFocusPolicy(Qt::NoFocus);
+        else {
+            QFont bold = field->font();
+            bold.setBold(true);
+            field->setFont(bold);
+            if (previous) setTabOrder(previous, field);
+            previous = field;
+            connect(field, &Field::left, this, [this, field, name] {
+                model_.set_input(name, field->value());
+                show_figures();
+            });
+        }
+        fields_[name] = field;
+        return std::make_pair(caption(q(model_.field_caption(*f)), field, parent), field);
+    };
     for (size_t c = 0; c < columns.size(); ++c) {
         int row = 0;
         for (const auto& name : columns[c]) {
@@ -49,31 +75,41 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
                 grid->addWidget(list_of(name, rows), row++, col, 1, 2);
                 continue;
             }
-            const ResultField* f = nullptr;
-            for (const auto& rf : ResultsModel::fields())
-                if (name == rf.name) f = &rf;
-            auto* field = new NumField(QString::fromStdString(name), {}, f->width, f->decimals, this);
-            field->setAccessibleName(q(model_.field_caption(*f)).trimmed());
-            const bool input = *f->bound != '\0';
-            field->setReadOnly(!input);
-            if (!input) field->setFocusPolicy(Qt::NoFocus);
-            else {
-                QFont bold = field->font();
-                bold.setBold(true);
-                field->setFont(bold);
-                if (previous) setTabOrder(previous, field);
-                previous = field;
-                connect(field, &Field::left, this, [this, field, name] {
-                    model_.set_input(name, field->value());
-                    show_figures();
-                });
-            }
-            fields_[name] = field;
-            grid->addWidget(caption(q(model_.field_caption(*f)), field, this), row, col);
+            const auto [label, field] = field_of(name, this);
+            grid->addWidget(label, row, col);
             grid->addWidget(field, row++, col + 1);
         }
     }
-    grid->setRowStretch(9, 1);
+
+    // The emissions and the allowances, under the three columns: the voyage's tonnes, those
+    // in scope with the allowances, then the price, the cost and whether it is counted.
+    auto* group = new QGroupBox("EMISSIONS AND EU ETS", this);
+    group->setObjectName("GrpEts");
+    group->setAccessibleName(group->title());
+    auto* g = new QGridLayout(group);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(3);
+    const auto& names = ResultsModel::emission_fields();
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Three columns of caption and field, an empty column between them.
+        const int col = static_cast<int>(i / 3) * 3, row = static_cast<int>(i % 3);
+        const auto [label, field] = field_of(names[i], group);
+        g->addWidget(label, row, col);
+        g->addWidget(field, row, col + 1);
+    }
+    ChkEuaCounted = new QCheckBox("Counted In Voyage Costs", group);
+    ChkEuaCounted->setObjectName("ChkEuaCounted");
+    ChkEuaCounted->setAccessibleName(ChkEuaCounted->text());
+    g->addWidget(ChkEuaCounted, 2, 6, 1, 2);
+    if (previous) setTabOrder(previous, ChkEuaCounted);
+    connect(ChkEuaCounted, &QCheckBox::clicked, this, [this](bool on) {
+        model_.set_counted(on);
+        show_figures();
+    });
+    for (int gap : {2, 5}) g->setColumnMinimumWidth(gap, 12);
+    g->setColumnStretch(8, 1);
+    grid->addWidget(group, 9, 0, 1, 6);
+    grid->setRowStretch(10, 1);
     listen(host_, *this, *this, estimate::Listener::results);
     resultsm();
 }
@@ -90,6 +126,7 @@ void results::resultsm() {
 
 void results::show_figures() {
     for (auto& [name, f] : fields_) f->set_value(model_.value(name));
+    ChkEuaCounted->setChecked(model_.counted());
     for (auto* v : findChildren<ListView*>()) v->resizeColumnsToContents();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Results window: the outcome of the current estimate with the breakdowns behind it,
-// and the six inputs that recompute it at once.
+// its emissions and allowances, and the inputs that recompute it at once.
 
+#include <QCheckBox>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@ public:
     ResultsModel& model() { return model_; }
     NumField* field(const std::string& name) const;
     void refresh(estimate::Refresh) override { resultsm(); }
+
+    QCheckBox* ChkEuaCounted;
 
 private:
     void show_figures();

@@ -309,8 +309,9 @@ void route_window::build_bunk() {
     TxtDp = shown("TxtDp", "Port days", 6, list_bunk1);
     TxtCp = shown("TxtCp", "Port consumption", 15, list_bunk1);
     TxtSp = shown("TxtSp", "Port costs", 17, list_bunk1);
+    TxtScope = shown("TxtScope", "Consumption in ETS scope", 9, list_bunk1);
     totals->addWidget(new QLabel("TOTAL", list_bunk1));
-    for (auto* f : {TxtDs, TxtCs, TxtSs, TxtDp, TxtCp, TxtSp}) totals->addWidget(f);
+    for (auto* f : {TxtDs, TxtCs, TxtSs, TxtDp, TxtCp, TxtSp, TxtScope}) totals->addWidget(f);
     totals->addStretch();
     v->addLayout(totals);
     auto* prices = new QHBoxLayout;
@@ -425,6 +426,7 @@ void route_window::show_bunk() {
     TxtDp->setText(QString::fromStdString(util::fmt(l.TxtDp, 6, 2)).trimmed());
     TxtCp->setText(QString::fromStdString(l.TxtCp));
     TxtSp->setText(QString::fromStdString(l.TxtSp));
+    TxtScope->setText(QString::fromStdString(util::fmt(l.TxtScope, 9, 3)).trimmed());
     TxtBunk_pr->set_value(b.TxtBunk_pr);
     TxtGas_pr->set_value(b.TxtGas_pr);
     LblBunk_pr->setText(q(b.bunk_caption));

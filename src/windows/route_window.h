@@ -61,7 +61,7 @@ public:
     QToolButton *ComAddPort, *ComRecPort, *ComRecArr, *ComRecDep;
     ListView *ListBunk, *ListDS;
     NumField *TxtBunk_pr, *TxtGas_pr;
-    QLineEdit *TxtDs, *TxtCs, *TxtSs, *TxtDp, *TxtCp, *TxtSp, *TxtAllow, *TxtEst, *TxtPEXP;
+    QLineEdit *TxtDs, *TxtCs, *TxtSs, *TxtDp, *TxtCp, *TxtSp, *TxtScope, *TxtAllow, *TxtEst, *TxtPEXP;
     QLabel *LblBunk_pr, *LblGas_pr, *LblBunkUnit, *LblGasUnit;
 
 private:

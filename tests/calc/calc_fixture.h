@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,64 @@ inline void worked_example(CalcSeat& seat) {
                    {"lterm", "SHINC"}});
     seat.cargo(1, {{"ccarg", "SOYBEANS"}, {"cqty", 50000.0}, {"cunit", "MT"}, {"frtcur", "USD"},
                    {"frtrat", 20.0}, {"frtun", "MT"}, {"grfrt", 1000000.0}, {"compct", 2.5}});
+}
+
+}  // namespace calc_testing
+
+namespace calc_testing {
+
+// A voyage like the seed's demo estimate, on the same reference figures: SUPRAMAX 58 from
+// Singapore in ballast to Taboneo (load 55,000 MT of steam coal), laden through the Suez
+// Canal to Koper (discharge), calling in 2027. VLSFO 30 t a day laden, 28 ballast, 4 in
+// port at 560.00; LSMGO 0.1 t a day throughout at 750.00. Freight 1,347,500.00 with
+// 3.75 % commission; port expenses 25,000.00, 52,000.00 and the canal 210,000.00; running
+// cost 5,500.00; 35.960 days. EUR at the estimate's own 1.1744994, allowances at EUR 75.00.
+//
+// Fuel 755.408 t VLSFO + 3.596 t LSMGO = 759.004 t; CO2 755.408 x 3.114 + 3.596 x 3.206 =
+// 2,363.869 t; CO2e with CH4 0.00005 and N2O 0.00018 a tonne (x 28 and x 265) 2,401.136 t.
+// Koper alone is in the EU's trading: half the passage from Taboneo (the canal lies on it,
+// 519.044 + 4.100 t) and half the passage to Koper (122.808 t), all of Koper's 17.938 t at
+// berth: 340.914 t of fuel, 1,078.487 t CO2e, which from 2027 are the allowances. Their
+// cost 1,078.487 x 75.00 x 1.1744994 = 95,001.18. Voyage costs 763,256.73 without it,
+// surplus 584,243.27, T/C equivalent 16,247.03 a day; counted, 489,242.09 and 13,605.17.
+// The references of that voyage: the two fuel types with their factors, the four ports
+// and their countries (Slovenia in the EU's emissions trading), the estimate's EUR rate.
+inline void demo_references(CalcSeat& seat) {
+    seat.tables.append("OILTYPE", {{"kod", "VLSFO"}, {"name", "FUEL OIL 0.50% S"}, {"co2", 3.114}, {"ch4", 0.00005},
+                                   {"n2o", 0.00018}});
+    seat.tables.append("OILTYPE", {{"kod", "LSMGO"}, {"name", "MARINE GASOIL 0.1% S"}, {"co2", 3.206},
+                                   {"ch4", 0.00005}, {"n2o", 0.00018}});
+    for (const auto& [country, currency, eu] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"SG", "SGD", false}, {"ID", "IDR", false}, {"EG", "EGP", false}, {"SI", "EUR", true}})
+        seat.tables.append("KLASVAL", {{"kod_count", country}, {"kod_val", currency}, {"eu_ets", eu}});
+    for (const auto& [code, name, country] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"SING", "SINGAPORE", "SG"}, {"TABO", "TABONEO", "ID"}, {"SUEZ", "SUEZ CANAL", "EG"}, {"KOPE", "KOPER", "SI"}})
+        seat.tables.append("PORTS", {{"kod_port", code}, {"name_port", name}, {"kod_cntry", country}});
+    seat.fix_rate("EUR", 1.1744994);
+}
+
+inline void demo_like(CalcSeat& seat) {
+    demo_references(seat);
+    seat.voy({{"z_vessel", "SUPRAMAX 58"}, {"z_start", util::make_datetime(2027, 1, 11, 8, 0)}, {"z_cal_ds", "C"},
+              {"z_sl1", 14.0}, {"z_sb1", 14.0}, {"z_cl1", 30.0}, {"z_cl2", 0.1}, {"z_cb1", 28.0}, {"z_cb2", 0.1},
+              {"z_con1", 4.0}, {"z_con2", 0.1}, {"z_bunktyp", "VLSFO"}, {"z_gastyp", "LSMGO"}, {"z_bunk_pr", 560.0},
+              {"z_gas_pr", 750.0}, {"run", 5500.0}, {"z_eua_pr", 75.0}, {"z_eua_exc", false}});
+    const struct {
+        const char *code, *name, *stat;
+        double dist, dssea, dsport, pexp;
+        bool laden;
+        int month, day;
+    } route[] = {{"SING", "SINGAPORE", "", 0, 0, 0, 0, false, 1, 11},
+                 {"TABO", "TABONEO", "L", 800, 2.381, 6.880, 25000, false, 1, 13},
+                 {"SUEZ", "SUEZ CANAL", "C", 5794, 17.244, 1.000, 210000, true, 2, 6},
+                 {"KOPE", "KOPER", "D", 1371, 4.080, 4.375, 52000, true, 2, 11}};
+    int num = 0;
+    for (const auto& p : route)
+        seat.point(++num, {{"mport", p.code}, {"cport", p.name}, {"stat", p.stat}, {"dist", p.dist},
+                           {"dssea", p.dssea}, {"dsport", p.dsport}, {"isl", p.laden}, {"pexp_am", p.pexp},
+                           {"pexp_cur", p.pexp != 0 ? "USD" : ""}, {"arr", util::make_datetime(2027, p.month, p.day, 8, 0)}});
+    seat.cargo(1, {{"ccarg", "STEAM COAL"}, {"cqty", 55000.0}, {"cunit", "MT"}, {"frtcur", "USD"}, {"frtrat", 24.5},
+                   {"frtun", "MT"}, {"grfrt", 1347500.0}, {"compct", 3.75}});
 }
 
 }  // namespace calc_testing

@@ -219,7 +219,7 @@ TEST(BunkerList, LadenLegColumns) {
     r.resultsm();
     ASSERT_EQ(r.bunk.ListBunk.size(), 2u);
     EXPECT_EQ(r.bunk.ListBunk[1], (ListRow{"ROTTERDAM", "D", " 10.00", "300.000/ 20.000", "90000.00/12000.00",
-                                           "  0.00", "  0.000/  0.000", "0.00/0.00"}));
+                                           "  0.00", "  0.000/  0.000", "0.00/0.00", "  0.000"}));
     EXPECT_EQ(r.bunk.TxtDs, 10);
     EXPECT_EQ(r.bunk.TxtCs, "300.000/ 20.000");
     EXPECT_EQ(r.bunk.TxtSs, "90000.00/12000.00");
@@ -240,7 +240,7 @@ TEST(BunkerList, PricesAndCaptions) {
     EXPECT_EQ(l.unit_caption, "USD/mt");
     EXPECT_EQ(l.TxtBunk_pr, 300);
     EXPECT_EQ(l.selected, 1);
-    EXPECT_EQ(list_bunk::headers().size(), 8u);
+    EXPECT_EQ(list_bunk::headers().size(), 9u);
     // A new price of the first fuel is stored and re-costs every row and the totals at once.
     l.valid_bunk_pr(310);
     EXPECT_EQ(seat.est->voy.number("z_bunk_pr"), 310);
@@ -261,7 +261,7 @@ TEST(BunkerList, ExtraRowAtLadenRates) {
     r.res_bunk();
     ASSERT_EQ(r.bunk.ListBunk.size(), 2u);
     EXPECT_EQ(r.bunk.ListBunk[1], (ListRow{"extra", "", "  2.00", " 60.000/  0.000", "6000.00/0.00", "  0.00",
-                                           "  0.000/  0.000", "0.00/0.00"}));
+                                           "  0.000/  0.000", "0.00/0.00", "  0.000"}));
     EXPECT_EQ(r.bunk.TxtDs, 3);
     EXPECT_EQ(r.bunk.TxtCs, " 80.000/  0.000");
 }

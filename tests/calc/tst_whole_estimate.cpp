@@ -170,14 +170,15 @@ TEST_F(WholeEstimate, BunkerAndLaytimeLists) {
     Resultsm b(*seat.est, "LIST_BUNK");
     b.resultsm();
     ASSERT_EQ(b.bunk.ListBunk.size(), 4u);
-    // Ballast leg: 2 x 26 = 52 t and 0.2 t; in port 3 x 3 = 9 t and 0.6 t.
+    // Ballast leg: 2 x 26 = 52 t and 0.2 t; in port 3 x 3 = 9 t and 0.6 t. No port of the
+    // voyage is in the emissions trading: nothing in scope.
     EXPECT_EQ(b.bunk.ListBunk[0], (ListRow{"NOVOROSSIYSK", "L", "  2.00", " 52.000/  0.200", "29120.00/164.00",
-                                           "  3.00", "  9.000/  0.600", "5040.00/492.00"}));
+                                           "  3.00", "  9.000/  0.600", "5040.00/492.00", "  0.000"}));
     // The canal: 4.667 x 30 = 140.01 t; 0.771 x 3 = 2.313 t in port.
     EXPECT_EQ(b.bunk.ListBunk[1], (ListRow{"SUEZ CANAL", "C", "  4.67", "140.010/  0.467", "78405.60/382.69",
-                                           "  0.77", "  2.313/  0.154", "1295.28/126.44"}));
+                                           "  0.77", "  2.313/  0.154", "1295.28/126.44", "  0.000"}));
     EXPECT_EQ(b.bunk.ListBunk[3], (ListRow{"extra", "", "  1.00", " 30.000/  0.100", "16800.00/82.00",
-                                           "  0.50", "  1.500/  0.100", "840.00/82.00"}));
+                                           "  0.50", "  1.500/  0.100", "840.00/82.00", "  0.000"}));
     EXPECT_DOUBLE_EQ(b.bunk.TxtDs, 23.167);
     EXPECT_DOUBLE_EQ(b.bunk.TxtDp, 10.104);
     EXPECT_EQ(b.bunk.TxtCs, "687.010/  2.317");  // 657.010 + 30; 2.2167 + 0.1

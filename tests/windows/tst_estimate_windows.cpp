@@ -254,6 +254,80 @@ private slots:
         QCOMPARE(cargo.Ref_callPEXP->ref_name()->text(), QString("3000.00"));  // the Cargo window heard
     }
 
+    // The emissions group on a voyage like the demo's (figures worked in the fixture): its
+    // price typed and its tick taken off from the keyboard recompute the window at once;
+    // reached by Tab after the other inputs; the window still fits a 1366x768 screen
+    // beside the main window's menu and toolbar.
+    void emissions_group_typed_and_ticked() {
+        seat = std::make_unique<CalcSeat>();
+        calc_testing::demo_like(*seat);
+        windows::Host host(*seat->est, seat->access);
+        windows::results res(host);
+        res.show();
+        const auto expect = [&res](const std::vector<std::pair<std::string, std::string>>& figures) {
+            for (const auto& [name, text] : figures) QCOMPARE(res.field(name)->text().toStdString(), text);
+        };
+        expect({{"TxtEmFuel", "759.004"},      {"TxtEmCo2", "2363.869"},       {"TxtEmCo2e", "2401.136"},
+                {"TxtEmFuelScope", "340.914"}, {"TxtEmCo2eScope", "1078.487"}, {"TxtEuaQty", "1078.487"},
+                {"TxtEuaPr", "75.00"},         {"TxtEuaCost", "95001.18"},     {"TxtEtsCost", "95001.18"},
+                {"TxtEquiv", "13605.17"},      {"TxtDailyNet", "8105.17"}});
+        QVERIFY(res.ChkEuaCounted->isChecked());
+        QCOMPARE(res.field("TxtEuaPr")->accessibleName(), QString("Allowance Price, EUR/t"));
+        QCOMPARE(res.ChkEuaCounted->accessibleName(), QString("Counted In Voyage Costs"));
+        QVERIFY(res.sizeHint().width() <= 1366 && res.sizeHint().height() <= 640);
+
+        // Tab from the running cost reaches the price, then the tick.
+        QStringList chain;
+        QWidget* f = res.field("TxtRun");
+        for (int i = 0; i < 3; ++i, f = f->nextInFocusChain()) {
+            while (!(f->focusPolicy() & Qt::TabFocus) || !f->isEnabled()) f = f->nextInFocusChain();
+            chain << f->objectName();
+        }
+        QCOMPARE(chain, QStringList({"TxtRun", "TxtEuaPr", "ChkEuaCounted"}));
+
+        // EUR 80.00: 1,078.487 x 80.00 x 1.1744994 = 101,334.59 in the costs.
+        type(res.field("TxtEuaPr"), "80");
+        QCOMPARE(seat->est->voy.number("z_eua_pr"), 80.0);
+        expect({{"TxtEuaCost", "101334.59"}, {"TxtEtsCost", "101334.59"}, {"TxtEquiv", "13429.05"}});
+        QCOMPARE(QApplication::focusWidget(), res.ChkEuaCounted);  // Enter moved on
+        shot(res, "results_emissions");
+
+        // Unticked with the space bar: the cost stays in the group, out of the result.
+        QTest::keyClick(res.ChkEuaCounted, Qt::Key_Space);
+        QVERIFY(!res.ChkEuaCounted->isChecked());
+        QVERIFY(seat->est->voy.logical("z_eua_exc"));
+        expect({{"TxtEuaCost", "101334.59"}, {"TxtEtsCost", "0.00"}, {"TxtGrossSplus", "584243.27"},
+                {"TxtEquiv", "16247.03"}});
+        QTest::keyClick(res.ChkEuaCounted, Qt::Key_Space);
+        expect({{"TxtEquiv", "13429.05"}});
+
+        // No price: no cost, and the figures of the voyage without emissions.
+        type(res.field("TxtEuaPr"), "0");
+        expect({{"TxtEuaCost", "0.00"}, {"TxtEtsCost", "0.00"}, {"TxtGrossSplus", "584243.27"},
+                {"TxtEquiv", "16247.03"}, {"TxtEuaQty", "1078.487"}});
+        QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
+    }
+
+    // The Route window's bunker view of the same voyage: the tonnes in scope per point.
+    void bunker_view_shows_the_tonnes_in_scope() {
+        seat = std::make_unique<CalcSeat>();
+        calc_testing::demo_like(*seat);
+        windows::Host host(*seat->est, seat->access);
+        windows::route_window route(host);
+        route.show();
+        QTest::mouseClick(route.OpResBunk, Qt::LeftButton);
+        QVERIFY(route.list_bunk1->isVisible());
+        auto* m = route.ListBunk->model();
+        QCOMPARE(m->columnCount(), 9);
+        QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), QString("Cons In ETS Scope"));
+        QCOMPARE(m->index(2, 8).data().toString().trimmed(), QString("261.572"));
+        QCOMPARE(m->index(3, 8).data().toString().trimmed(), QString("79.342"));
+        QCOMPARE(route.TxtScope->text(), QString("340.914"));
+        QVERIFY(!route.ListBunk->isColumnHidden(8));
+        QVERIFY(route.ListBunk->columnWidth(8) > 0);
+        shot(route, "route_bunker_scope");
+    }
+
     void init() {
         seat = std::make_unique<CalcSeat>();
         seat->voy({{"z_cal_ds", "C"}});

@@ -2,6 +2,8 @@
 // Cargo & L/D Ports lists and their edits, the vessel copied into the header, the Route
 // window's views and start, the Results inputs, and the free-entry distance window.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "calc/dist.h"
@@ -332,6 +334,96 @@ TEST(ResultsWindow, InputsRecomputeAndTheRunningCostIsKept) {
     EXPECT_EQ(r.value("TxtDailyNet"), r.value("TxtEquiv") - 6000);
     EXPECT_EQ(r.list("ListMiles").cell(1, 0), "Laden");
     EXPECT_EQ(r.field_caption(windows::ResultsModel::fields()[4]), "BunkCosts, USD");
+}
+
+// The emissions group of a voyage like the demo's (its figures worked in the fixture).
+TEST(ResultsWindow, EmissionsGroupAndItsTwoInputsRecomputeAtOnce) {
+    CalcSeat seat;
+    calc_testing::demo_like(seat);
+    windows::ResultsModel r(*seat.est);
+    r.resultsm();
+    const std::vector<std::pair<const char*, const char*>> shown = {
+        {"TxtEmFuel", "  759.004"},      {"TxtEmCo2", " 2363.869"},  {"TxtEmCo2e", " 2401.136"},
+        {"TxtEmFuelScope", "  340.914"}, {"TxtEmCo2eScope", " 1078.487"}, {"TxtEuaQty", " 1078.487"},
+        {"TxtEuaPr", "   75.00"},        {"TxtEuaCost", " 95001.18"}, {"TxtEtsCost", " 95001.18"},
+        {"TxtTotDs", " 35.960"},         {"TxtGrossSplus", "   489242.09"}, {"TxtEquiv", "   13605.17"},
+        {"TxtDailyNet", "    8105.17"},
+    };
+    for (const auto& [name, text] : shown) EXPECT_EQ(r.text(name), text) << name;
+    EXPECT_TRUE(r.counted());
+    EXPECT_EQ(r.emission_fields().front(), "TxtEmFuel");
+    EXPECT_EQ(r.field_caption(windows::ResultsModel::fields().back()), "Allowances Cost, USD");
+
+    // Not counted: the cost still shows in the group, every other figure is as without it.
+    r.set_counted(false);
+    EXPECT_TRUE(seat.est->voy.logical("z_eua_exc"));  // saved with the estimate
+    EXPECT_FALSE(r.counted());
+    EXPECT_EQ(r.text("TxtEuaCost"), " 95001.18");
+    EXPECT_EQ(r.value("TxtEtsCost"), 0);
+    EXPECT_EQ(r.text("TxtGrossSplus"), "   584243.27");
+    EXPECT_EQ(r.text("TxtEquiv"), "   16247.03");
+    r.set_counted(true);
+    EXPECT_EQ(r.text("TxtEquiv"), "   13605.17");
+
+    // A new price: stored, the cost and everything after it at once; EUR 80.00 makes
+    // 1,078.487 x 80.00 x 1.1744994 = 101,334.59.
+    r.set_input("TxtEuaPr", 80);
+    EXPECT_EQ(seat.est->voy.number("z_eua_pr"), 80);
+    EXPECT_EQ(r.text("TxtEuaCost"), "101334.59");
+    EXPECT_EQ(r.text("TxtEquiv"), "   13429.05");
+    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 0);  // the estimate's own EUR rate
+}
+
+// With no allowance price the Results window shows what it showed before emissions were
+// priced, to the cent, though the voyage has tonnes in scope.
+TEST(ResultsWindow, NoPriceShowsTheFiguresOfAnEstimateWithoutEmissions) {
+    CalcSeat plain;
+    calc_testing::worked_example(plain);
+    windows::ResultsModel before(*plain.est);
+    before.resultsm();
+
+    // The same voyage from Taboneo to Koper, its fuel with emission factors.
+    CalcSeat seat;
+    calc_testing::demo_references(seat);
+    seat.tables.append("OILTYPE", {{"kod", "IFO380"}, {"name", "IFO 380 CST"}, {"co2", 3.114}});
+    calc_testing::worked_example(seat);
+    seat.voy({{"z_eua_pr", 0.0}});
+    seat.point(1, {{"mport", "TABO"}});
+    seat.point(2, {{"mport", "KOPE"}});
+    windows::ResultsModel after(*seat.est);
+    after.resultsm();
+    EXPECT_GT(after.value("TxtEuaQty"), 0);
+    EXPECT_EQ(after.value("TxtEuaCost"), 0);
+    EXPECT_EQ(after.value("TxtEtsCost"), 0);
+    const auto& emissions = windows::ResultsModel::emission_fields();
+    for (const auto& f : windows::ResultsModel::fields()) {
+        if (std::find(emissions.begin(), emissions.end(), f.name) != emissions.end()) continue;
+        EXPECT_EQ(after.text(f.name), before.text(f.name)) << f.name;
+    }
+    for (const auto& name : windows::ResultsModel::list_names())
+        for (int row = 0; row < before.list(name).row_count(); ++row)
+            EXPECT_EQ(after.list(name).cell(row, 1), before.list(name).cell(row, 1)) << name << " " << row;
+    EXPECT_EQ(before.text("TxtEquiv"), "   20131.58");
+    EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 0);
+}
+
+// The bunker view's last column: the tonnes of fuel in scope per route point, from the
+// same pass as the rest of the row; the total under it.
+TEST(RouteWindow, TheBunkerViewShowsTheTonnesInScopePerPoint) {
+    CalcSeat seat;
+    calc_testing::demo_like(seat);
+    seat.voy({{"extraseads", 1.0}});
+    windows::route_t w(*seat.est);
+    w.refresh_list(true);
+    w.swi_typlist("B", w.typ_list());
+    auto& rows = w.bunk_rows();
+    ASSERT_EQ(rows.column_count(), 9);
+    EXPECT_EQ(rows.header(8), "Cons In ETS Scope");
+    ASSERT_EQ(rows.row_count(), 5);
+    const char* expect[] = {"  0.000", "  0.000", "261.572", " 79.342", "  0.000"};  // the extra day: none
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows.cell(i, 8), expect[i]) << i;
+    EXPECT_EQ(rows.cell(4, 0), "extra");
+    EXPECT_EQ(w.bunk().list().TxtScope, 340.914);
 }
 
 // ---- Distances New --------------------------------------------------------------------------

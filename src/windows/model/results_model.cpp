@@ -19,6 +19,10 @@ double field_of(const calc::ResultsView& v, const std::string& name) {
         {"TxtDem", &calc::ResultsView::TxtDem},             {"TxtGrossSplus", &calc::ResultsView::TxtGrossSplus},
         {"TxtEquiv", &calc::ResultsView::TxtEquiv},         {"TxtRun", &calc::ResultsView::TxtRun},
         {"TxtDailyNet", &calc::ResultsView::TxtDailyNet},
+        {"TxtEmFuel", &calc::ResultsView::TxtEmFuel},       {"TxtEmCo2", &calc::ResultsView::TxtEmCo2},
+        {"TxtEmCo2e", &calc::ResultsView::TxtEmCo2e},       {"TxtEmFuelScope", &calc::ResultsView::TxtEmFuelScope},
+        {"TxtEmCo2eScope", &calc::ResultsView::TxtEmCo2eScope}, {"TxtEuaQty", &calc::ResultsView::TxtEuaQty},
+        {"TxtEuaPr", &calc::ResultsView::TxtEuaPr},         {"TxtEuaCost", &calc::ResultsView::TxtEuaCost},
     };
     for (const auto& [n, m] : map)
         if (name == n) return v.*m;
@@ -57,8 +61,22 @@ const std::vector<ResultField>& ResultsModel::fields() {
         {"T / CH Equiv", "TxtEquiv", 11, 2, ""},
         {"RUNNING Cost, ", "TxtRun", 9, 2, "run"},
         {"DAILY Net, ", "TxtDailyNet", 11, 2, ""},
+        {"FUEL, t", "TxtEmFuel", 9, 3, ""},
+        {"CO2, t", "TxtEmCo2", 9, 3, ""},
+        {"CO2 Equiv, t", "TxtEmCo2e", 9, 3, ""},
+        {"FUEL In Scope, t", "TxtEmFuelScope", 9, 3, ""},
+        {"CO2 Equiv In Scope, t", "TxtEmCo2eScope", 9, 3, ""},
+        {"ALLOWANCES, t", "TxtEuaQty", 9, 3, ""},
+        {"Allowance Price, EUR/t", "TxtEuaPr", 8, 2, "z_eua_pr"},
+        {"Allowances Cost, ", "TxtEuaCost", 9, 2, ""},
     };
     return f;
+}
+
+const std::vector<std::string>& ResultsModel::emission_fields() {
+    static const std::vector<std::string> n = {"TxtEmFuel",  "TxtEmCo2",  "TxtEmCo2e", "TxtEmFuelScope",
+                                               "TxtEmCo2eScope", "TxtEuaQty", "TxtEuaPr",  "TxtEuaCost"};
+    return n;
 }
 
 const std::vector<std::string>& ResultsModel::list_names() {
@@ -106,6 +124,11 @@ void ResultsModel::resultsm() {
     // it is saved with it and stays until the person types another.
     if (run_before == 0 && res_.results.TxtRun != 0) est_.voy.set("run", engine::Value(res_.results.TxtRun));
     for (const auto& name : list_names()) list(name).set_rows(res_.results.*list_of(name));
+}
+
+void ResultsModel::set_counted(bool counted) {
+    est_.voy.set("z_eua_exc", engine::Value(!counted));
+    resultsm();
 }
 
 void ResultsModel::set_input(const std::string& name, double v) {

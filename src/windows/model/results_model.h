@@ -1,8 +1,9 @@
 #pragma once
 // The Results window without its widgets: the result of the current estimate in the base
-// currency, computed by the window's own calculator, with the six inputs that belong next
-// to it (extra sea and port days, extra costs, despatch, demurrage, running cost). Changing
-// one stores it in the estimate header and computes the whole result again.
+// currency, computed by the window's own calculator, with the inputs that belong next to
+// it (extra sea and port days, extra costs, despatch, demurrage, running cost, and in the
+// emissions group the allowance price and whether the allowances' cost is counted).
+// Changing one stores it in the estimate header and computes the whole result again.
 
 #include <array>
 #include <memory>
@@ -14,8 +15,8 @@
 
 namespace windows {
 
-// One field of the window: its caption, name, width and decimals, and for the six inputs
-// the header field it is bound to.
+// One field of the window: its caption, name, width and decimals, and for the inputs the
+// header field it is bound to.
 struct ResultField {
     const char* caption;
     const char* name;
@@ -41,6 +42,13 @@ public:
     // An input typed (on validation, when changed): stored in the header, then everything
     // is computed again.
     void set_input(const std::string& name, double value);
+
+    // The emissions group's fields in reading order (the price among them), and whether
+    // the allowances' cost is in the voyage costs: unticked, every other figure is as
+    // without emissions, and the cost still shows in the group.
+    static const std::vector<std::string>& emission_fields();
+    bool counted() const { return res_.results.ChkEuaCounted; }
+    void set_counted(bool counted);
 
     // The seven lists, by name: ListMiles, ListSCds, ListAllow, ListLDds, ListCostDay,
     // ListBunkCost, ListPortCost.

@@ -13,7 +13,8 @@ using util::Align;
 bool weekend(const std::string& wd) { return wd == "Sun" || wd == "Sat"; }
 
 std::vector<util::Align> bunk_aligns() {
-    return {Align::left, Align::center, Align::right, Align::right, Align::right, Align::right, Align::right, Align::right};
+    return {Align::left,  Align::center, Align::right, Align::right, Align::right,
+            Align::right, Align::right,  Align::right, Align::right};
 }
 
 }  // namespace
