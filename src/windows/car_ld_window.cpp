@@ -1,6 +1,6 @@
 #include "windows/car_ld_window.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -20,6 +20,28 @@ QToolButton* add_button(const char* name, const char* tip, QWidget* parent) {
     b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
+}
+
+// Fields left to right, each under its caption; {nullptr, nullptr} starts the next line.
+void add_lines(QVBoxLayout* v, const std::vector<std::pair<const char*, QWidget*>>& items, QWidget* parent) {
+    QHBoxLayout* line = nullptr;
+    for (const auto& [text, w] : items) {
+        if (!line || !w) {
+            if (line) line->addStretch();
+            line = new QHBoxLayout;
+            line->setSpacing(6);
+            v->addLayout(line);
+            if (!w) continue;
+        }
+        auto* pair = new QVBoxLayout;
+        pair->setSpacing(1);
+        const QString accessible = w->accessibleName();
+        pair->addWidget(caption(text, w, parent));
+        w->setAccessibleName(accessible.isEmpty() ? QString(text).trimmed() : accessible);
+        pair->addWidget(w, 0, Qt::AlignLeft);
+        line->addLayout(pair);
+    }
+    if (line) line->addStretch();
 }
 
 // What a lookup's box shows of the row: the name or code as stored, without its padding.
@@ -74,9 +96,6 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     v->addWidget(ListPort, 1);
 
     auto& m = model_;
-    auto* pg = new QGridLayout;
-    pg->setVerticalSpacing(2);
-    pg->setHorizontalSpacing(4);
     const auto& p = model_.port();
     ref_callPort = lookup("ref_callPort", "V_NPORTS", "Port", 20, [&p] { return p.mkod_port; },
                           [&m](const std::string& c, const std::string& n) { m.set_port(c, n); });
@@ -101,18 +120,12 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     Ref_callcur = lookup("Ref_callcur", "V_NVAL", "Currency", 3, [&p] { return p.mcur; },
                          [&m](const std::string& c, const std::string&) { m.set_cur(c); });
     ComAddPort = add_button("ComAddPort", "ADD Load / Disch Port", this);
-    const std::vector<std::pair<const char*, QWidget*>> port_line = {
-        {"PORT ", ref_callPort}, {"L/D", TxtStat},  {"Qtty", TxtQty},          {" Unit", Ref_callUnit},
-        {"L / D  Rate", TxtLDrate}, {"", Ref_callLDRed}, {"LayTIME", Ref_callLterm}, {"PortExpenses", Ref_callPEXP},
-        {"Currency", Ref_callcur}};
-    for (size_t i = 0; i < port_line.size(); ++i) {
-        const int col = static_cast<int>(i);
-        auto* l = caption(port_line[i].first, port_line[i].second, this);
-        pg->addWidget(l, 0, col);
-        pg->addWidget(port_line[i].second, 1, col);
-    }
-    pg->addWidget(ComAddPort, 1, static_cast<int>(port_line.size()));
-    v->addLayout(pg);
+    // Two lines of fields, so that every field keeps its width in the window's 700 units.
+    add_lines(v, {{"PORT ", ref_callPort}, {"L/D", TxtStat}, {"Qtty", TxtQty}, {" Unit", Ref_callUnit},
+                  {"L / D  Rate", TxtLDrate}, {"", Ref_callLDRed}, {nullptr, nullptr},
+                  {"LayTIME", Ref_callLterm}, {"PortExpenses", Ref_callPEXP}, {"Currency", Ref_callcur},
+                  {"", ComAddPort}},
+              this);
 
     ListCargo = new ListView("ListCargo", "Cargoes", this);
     cargoes_ = std::make_unique<app::RowTableModel>(model_.cargoes());
@@ -120,8 +133,6 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     ListCargo->setFixedHeight(rows_height(ListCargo, 3));
     v->addWidget(ListCargo);
 
-    auto* cg = new QGridLayout;
-    cg->setVerticalSpacing(2);
     const auto& c = model_.cargo();
     Ref_callCARGO = lookup("Ref_callCARGO", "V_NCARG", "Cargo", 20, [&c] { return c.mcarg; },
                            [&m](const std::string& code, const std::string& n) { m.set_cargo(code, n); });
@@ -137,19 +148,10 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     TxtGrFrt->setEnabled(false);
     TxtComPct = new NumField("TxtComPct", "% Comm", 5, 2, this);
     ComAddCargo = add_button("ComAddCargo", "ADD Cargo", this);
-    const std::vector<std::pair<const char*, QWidget*>> cargo_line = {
-        {"Cargo", Ref_callCARGO},   {"Qtty", TxtCqty},      {" Unit", Ref_callCunit},     {"Currency", Ref_callFRTCUR},
-        {"Freight RATE", TxtFrtRat}, {" Unit", Ref_callFRTUN}, {"GROSS Freight", TxtGrFrt}, {"% Comm", TxtComPct}};
-    for (size_t i = 0; i < cargo_line.size(); ++i) {
-        const int col = static_cast<int>(i);
-        auto* w = cargo_line[i].second;
-        const QString acc = w->accessibleName();
-        cg->addWidget(caption(cargo_line[i].first, w, this), 0, col);
-        w->setAccessibleName(acc);
-        cg->addWidget(w, 1, col);
-    }
-    cg->addWidget(ComAddCargo, 1, static_cast<int>(cargo_line.size()));
-    v->addLayout(cg);
+    add_lines(v, {{"Cargo", Ref_callCARGO}, {"Qtty", TxtCqty}, {" Unit", Ref_callCunit}, {"Currency", Ref_callFRTCUR},
+                  {nullptr, nullptr}, {"Freight RATE", TxtFrtRat}, {" Unit", Ref_callFRTUN},
+                  {"GROSS Freight", TxtGrFrt}, {"% Comm", TxtComPct}, {"", ComAddCargo}},
+              this);
 
     // Reading order: the port list, its fields left to right (a lookup's box, then its R),
     // then the cargo side.
@@ -216,7 +218,7 @@ car_ld_window::car_ld_window(Host host, QWidget* parent) : QWidget(parent), host
     });
 
     listen(host_, *this, *this, estimate::Listener::lists);
-    setMinimumWidth(700);
+    setMinimumWidth(std::max(700, layout()->minimumSize().width()));
     ListPort->setMinimumHeight(rows_height(ListPort, 3));
     refresh_list(true);
 }

@@ -192,7 +192,8 @@ void ListView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 int rows_height(const QTableView* view, int rows) {
-    return view->horizontalHeader()->isVisible() * view->horizontalHeader()->sizeHint().height() +
+    // isHidden, not isVisible: the height is asked before the window first shows.
+    return !view->horizontalHeader()->isHidden() * view->horizontalHeader()->sizeHint().height() +
            rows * view->verticalHeader()->defaultSectionSize() + 2 * view->frameWidth() + 2;
 }
 

@@ -21,7 +21,7 @@ voycur::voycur(Host host, QWidget* parent) : QWidget(parent), host_(std::move(ho
     TxtCUR->setObjectName("TxtCUR");
     TxtCUR->setReadOnly(true);
     TxtCUR->setFocusPolicy(Qt::NoFocus);
-    TxtCUR->setMaximumWidth(TxtCUR->fontMetrics().horizontalAdvance("WWWW") + 12);
+    TxtCUR->setFixedWidth(TxtCUR->fontMetrics().horizontalAdvance("WWW") + 16);
     TxtROE = new NumField("TxtROE", "Rate", 19, 9, this);
     grid->addWidget(ListROE, 0, 0, 1, 4);
     grid->addWidget(caption("Currency", TxtCUR, this), 1, 0);

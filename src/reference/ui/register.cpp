@@ -1,6 +1,7 @@
 #include "reference/ui/register.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <memory>
 
 #include "app/ui/kovran.h"
@@ -57,8 +58,14 @@ struct Estimates {
 void register_reference_windows(app::kovran& app) {
     ref_call::set_default_browse([&app](ref_call& field) {
         QPointer<QWidget> win = field.window();
-        return [&app, win](const reference::BrowseRequest& r) {
-            return browse(app, r, win, win ? win->mapToGlobal(QPoint(50, 30)) : QPoint());
+        // The field's own window: inside the main window that is the sub-window's widget,
+        // whose corner the browser opens beside.
+        QWidget* own = &field;
+        while (!own->isWindow() && own->parentWidget() && !qobject_cast<QMdiSubWindow*>(own->parentWidget()))
+            own = own->parentWidget();
+        QPointer<QWidget> form = own;
+        return [&app, win, form](const reference::BrowseRequest& r) {
+            return browse(app, r, win, form ? form->mapToGlobal(QPoint(50, 30)) : QPoint());
         };
     });
 

@@ -227,9 +227,12 @@ void view_kls::attach_grid() {
         if (cols[c].kind == ColumnKind::terms_period) chars = 18;
         else if (browser_->estimates_mode()) chars = 60;
         else {
-            // The column as wide as its field, within reason.
-            const std::string sample = browser_->rows().row_count() > 0 ? browser_->rows().cell(0, c) : "";
-            chars = std::clamp(static_cast<int>(std::max(sample.size(), cols[c].header.size())) + 2, 4, 30);
+            // The column as wide as the longest of its first rows, within reason.
+            const auto& rows = browser_->rows();
+            size_t widest = cols[c].header.size();
+            for (int r = 0; r < std::min(rows.row_count(), 200); ++r)
+                widest = std::max(widest, util::rtrim(rows.cell(r, c)).size());
+            chars = std::clamp(static_cast<int>(widest) + 2, 4, 30);
             if (c == 0) chars = std::max(chars, 22);
         }
         grid_->setColumnWidth(c, fm.horizontalAdvance(QString(chars, 'N')));
