@@ -195,6 +195,13 @@ BENCHMARK(BM_CatalogueLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMicrosecond);
 
+// Fixed numbers of lookups: run under strace -c, the difference between the two runs'
+// system calls is what a thousand lookups make (bench/versus_sqlite.mjs does so).
+BENCHMARK(BM_CatalogueLookup)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_CatalogueLookup)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_SqliteLookup)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

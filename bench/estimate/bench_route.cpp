@@ -210,6 +210,12 @@ void BM_SqliteProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond);
 
+// Fixed numbers of probes, for counting their system calls as bench_data_lookup's are.
+BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 }  // namespace
 
 BENCHMARK_MAIN();
