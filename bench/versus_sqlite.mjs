@@ -23,6 +23,7 @@ const runs = [
     ['engine/bench_engine', 'BM_SeekOpenTable'],
     ['data/bench_data_lookup', '.'],
     ['calc/bench_results', 'BM_ResultsWindow|BM_EstimatePrintout'],
+    ['print/bench_print', 'BM_EstimatePdfSixtyPoints'],
 ];
 
 // Every result by its benchmark's name, the median where there were repetitions.
@@ -74,6 +75,7 @@ function cell(name, binary) {
     let text = time(seconds(b));
     if (b.rows_per_s !== undefined) text += `, ${group(b.rows_per_s)} rows/s`;
     if (b.peak_MiB !== undefined) text += `, ${b.peak_MiB.toFixed(1)} MiB peak`;
+    if (b.lines !== undefined) text += `, ${b.lines} lines`;
     const calls = binary ? syscalls(binary, name) : undefined;
     if (calls !== undefined) text += `, ${calls.toFixed(1)} system calls`;
     return { text, s: seconds(b) };
@@ -90,6 +92,7 @@ const rows = [
     ['`kovran-data init` with the seed data', 'BM_InitSeed', null],
     ['the estimate printout of a 237-line estimate', 'BM_EstimatePrintout', null],
     ['its calculation alone (the Results window)', 'BM_ResultsWindow', null],
+    ['a printout of 150 lines as a PDF (layout read, laid out, painted, written)', 'BM_EstimatePdfSixtyPoints', null],
 ];
 
 let commit = '';
