@@ -34,6 +34,7 @@ void type(QLineEdit* field, const QString& text) {
     }
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
+    if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
 }
@@ -326,6 +327,40 @@ private slots:
         QVERIFY(!route.ListBunk->isColumnHidden(8));
         QVERIFY(route.ListBunk->columnWidth(8) > 0);
         shot(route, "route_bunker_scope");
+    }
+
+    // A name or code the reference does not hold leaves the row as it was, in the list, the
+    // record and the box; a box emptied on purpose clears the value.
+    void cargo_lookup_unknown_kept_emptied_cleared() {
+        windows::Host host(*seat->est, seat->access);
+        windows::car_ld_window cargo(host);
+        cargo.show();
+        type(cargo.ref_callPort->ref_name(), "Novorossiysk");
+        type(cargo.Ref_callUnit->ref_name(), "MT");
+        type(cargo.Ref_callCARGO->ref_name(), "wheat");
+        const struct {
+            reference::ui::ref_call* field;
+            const char* typed;
+            QString shown;
+        } unknown[] = {{cargo.ref_callPort, "ZANZIBAR", "NOVOROSSIYSK"},
+                       {cargo.Ref_callUnit, "QQ", "MT"},
+                       {cargo.Ref_callCARGO, "GOLD", "WHEAT"}};
+        for (const auto& u : unknown) {
+            type(u.field->ref_name(), u.typed);
+            QCOMPARE(u.field->ref_name()->text(), u.shown);
+        }
+        auto& t = seat->est->tmp_est();
+        QVERIFY(t.go_top());
+        QCOMPARE(util::rtrim(*t.get_raw("mport")), std::string("NOVO"));
+        QCOMPARE(util::rtrim(t.get("cport")->text()), std::string("NOVOROSSIYSK"));
+        QCOMPARE(util::rtrim(cargo.model().ports().cell(0, windows::kPName)), std::string("NOVOROSSIYSK"));
+        QCOMPARE(util::rtrim(cargo.model().cargo().mcarg), std::string("WHEA"));
+
+        type(cargo.Ref_callUnit->ref_name(), "");
+        QVERIFY(t.go_top());
+        QCOMPARE(util::rtrim(t.get("unit")->text()), std::string());
+        QCOMPARE(cargo.Ref_callUnit->ref_name()->text(), QString());
+        QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::message), 0);
     }
 
     void init() {

@@ -126,6 +126,39 @@ private slots:
         QCOMPARE(seen, 2);
     }
 
+    // Distances New: the two ports typed by name in their lookup fields show the stored
+    // distance of the pair; SAVE stores a new one for it and the window stays open.
+    void distances_new_takes_ports_typed_in_lookups() {
+        seat->add_port("ROTT", "ROTTERDAM");
+        seat->add_port("HAMB", "HAMBURG");
+        seat->add_distance("HAMB", "ROTT", 305);
+        const data::DistanceRequest request = calc::free_distance_entry(seat->ctx);
+        windows::ask_dist_window w(request, seat->access);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QTRY_VERIFY(w.isActiveWindow());
+        QCOMPARE(w.windowTitle(), QString("New Distances"));
+        QVERIFY(w.ref_callP1->isEnabled());
+        const auto enter = [](QLineEdit* f, const QString& text) {
+            f->setFocus(Qt::TabFocusReason);
+            f->selectAll();
+            QTest::keyClicks(f, text);
+            QTest::keyClick(f, Qt::Key_Return);
+        };
+        enter(w.ref_callP1->ref_name(), "rotterdam");
+        QCOMPARE(w.model().mp1(), std::string("ROTT"));
+        QCOMPARE(w.TxDist->value(), 0.0);
+        enter(w.Ref_callP2->ref_name(), "HAMBURG");
+        QCOMPARE(w.TxDist->value(), 305.0);
+        enter(w.Ref_callP2->ref_name(), "ZANZIBAR");  // not a port: the pair stays
+        QCOMPARE(w.Ref_callP2->ref_name()->text(), QString("HAMBURG"));
+        enter(w.TxDist, "310");
+        QTest::mouseClick(w.findChild<QPushButton*>("ComSave"), Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QCOMPARE(calc::DISP12(seat->ctx, "ROTT", "HAMB"), 310.0);
+    }
+
     // A rate typed in the Voyage Currency Rates window is the estimate's rate at once: the
     // list and the stored rate take it, and the next calculation converts with it.
     void a_rate_typed_in_voycur_is_stored_and_used() {
