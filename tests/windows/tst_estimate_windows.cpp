@@ -276,6 +276,7 @@ private slots:
         QCOMPARE(res.field("TxtEuaPr")->accessibleName(), QString("Allowance Price, EUR/t"));
         QCOMPARE(res.ChkEuaCounted->accessibleName(), QString("Counted In Voyage Costs"));
         QVERIFY(res.sizeHint().width() <= 1366 && res.sizeHint().height() <= 640);
+        shot(res, "results_emissions");
 
         // Tab from the running cost reaches the price, then the tick.
         QStringList chain;
@@ -291,7 +292,6 @@ private slots:
         QCOMPARE(seat->est->voy.number("z_eua_pr"), 80.0);
         expect({{"TxtEuaCost", "101334.59"}, {"TxtEtsCost", "101334.59"}, {"TxtEquiv", "13429.05"}});
         QCOMPARE(QApplication::focusWidget(), res.ChkEuaCounted);  // Enter moved on
-        shot(res, "results_emissions");
 
         // Unticked with the space bar: the cost stays in the group, out of the result.
         QTest::keyClick(res.ChkEuaCounted, Qt::Key_Space);

@@ -372,6 +372,13 @@ TEST(ResultsWindow, EmissionsGroupAndItsTwoInputsRecomputeAtOnce) {
     EXPECT_EQ(r.text("TxtEuaCost"), "101334.59");
     EXPECT_EQ(r.text("TxtEquiv"), "   13429.05");
     EXPECT_EQ(seat.ui.count(FakeInteraction::Kind::ask_rate), 0);  // the estimate's own EUR rate
+
+    // A negative price is told and changes nothing.
+    r.set_input("TxtEuaPr", -5);
+    ASSERT_NE(seat.ui.last_message(), nullptr);
+    EXPECT_EQ(seat.ui.last_message()->text, "The allowance price cannot be negative: -5.00");
+    EXPECT_EQ(seat.est->voy.number("z_eua_pr"), 80);
+    EXPECT_EQ(r.text("TxtEuaCost"), "101334.59");
 }
 
 // With no allowance price the Results window shows what it showed before emissions were

@@ -132,6 +132,13 @@ void ResultsModel::set_counted(bool counted) {
 }
 
 void ResultsModel::set_input(const std::string& name, double v) {
+    // A negative price would make the allowances an income: refused, the stored one stays.
+    if (name == "TxtEuaPr" && v < 0) {
+        if (auto* ui = est_.context().ui)
+            ui->message("The allowance price cannot be negative: " + util::fmt_trim(v, 2), data::Buttons::ok,
+                        data::Icon::exclamation, "Kovran");
+        return;
+    }
     for (const auto& f : fields())
         if (name == f.name && *f.bound) {
             est_.voy.set(f.bound, engine::Value(util::round_to(v, f.decimals)));

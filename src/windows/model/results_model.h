@@ -40,7 +40,7 @@ public:
     // Re-reads the inputs from the estimate and computes the result.
     void resultsm();
     // An input typed (on validation, when changed): stored in the header, then everything
-    // is computed again.
+    // is computed again. A negative allowance price is refused with a message.
     void set_input(const std::string& name, double value);
 
     // The emissions group's fields in reading order (the price among them), and whether
