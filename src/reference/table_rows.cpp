@@ -65,6 +65,12 @@ util::Align TableRows::align(int column) const {
     return f && (f->type == 'N' || f->type == 'F' || f->type == 'I') ? util::Align::right : util::Align::left;
 }
 
+int TableRows::width(int column) const {
+    if (column < 0 || column >= column_count() || columns_[column].field.empty()) return 0;
+    const engine::FieldDef* f = table_.field(columns_[column].field);
+    return f ? f->length : 0;
+}
+
 std::string TableRows::row_cell(const engine::Table::Row& row, int column) const {
     auto value = [&](const std::string& field) -> std::pair<const engine::FieldDef*, engine::Value> {
         const int i = table_.field_index(field);

@@ -26,6 +26,8 @@ public:
     std::string header(int column) const override;
     std::string cell(int row, int column) const override;
     util::Align align(int column) const override;
+    // The characters the field of a column holds; 0 for a column worked out of others.
+    int width(int column) const;
 
     // Puts the table on the record of a row; false when there is no such row.
     bool go_row(int row);

@@ -2,7 +2,8 @@
 // display with a data directory that `kovran-data init` laid out,
 //   ref_shots DATA_DIR OUT_DIR SUFFIX
 // and it writes OUT_DIR/<window>-SUFFIX.png for the ports browser, the vessel and terms
-// editors, the estimates window in open and save mode, and the References List.
+// editors, the fuel types and the countries with their editors, the estimates window in open
+// and save mode, and the References List.
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
@@ -68,6 +69,28 @@ int main(int argc, char** argv) {
         if (!w.start("")) return 1;
         w.findChild<QTabBar*>("PageFrame1")->setCurrentIndex(2);
         shoot(w, name("port-editor-add"));
+    }
+    {
+        reference::ui::view_kls w(access, "V_NOILTYPE<SHOW>", settings);
+        if (!w.start("")) return 1;
+        shoot(w, name("fuel-types-browser"));
+        w.findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);
+        shoot(w, name("fuel-type-editor"));
+        // A figure no fuel gives off, as a person sees it refused.
+        auto* co2 = w.findChild<reference::ui::txt*>("Txt_co2");
+        co2->setFocus();
+        co2->selectAll();
+        QTest::keyClicks(co2, "31.14");
+        shoot(w, name("fuel-type-editor-refused"));
+    }
+    {
+        reference::ui::view_kls w(access, "V_NSTRAN<SHOW>", settings);
+        if (!w.start("")) return 1;
+        w.grid()->setFocus();
+        QTest::keyClicks(w.grid(), "FRE");
+        shoot(w, name("countries-browser"));
+        w.findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);
+        shoot(w, name("country-editor"));
     }
     {
         reference::ui::view_kls w(access, "V_NESTVOY<OPEN>", settings);

@@ -245,7 +245,7 @@ public:
         co2e_->setObjectName("TxtCo2e");
         co2e_->setAlignment(Qt::AlignRight);
         co2e_->setToolTip("What The Allowances Are Counted In");
-        co2e_->fit_chars(9);
+        co2e_->fit_chars(kFactorChars);
         add_row(g, r++, "CO2 Equiv", co2e_);
         auto* rule = new QLabel(QString("CO2 Equiv = CO2 + %1 x CH4 + %2 x N2O")
                                     .arg(calc::kGwpCh4, 0, 'f', 0)
@@ -263,6 +263,7 @@ public:
     }
 
 private:
+    static constexpr int kFactorChars = 9;
     void add_row(QGridLayout* g, int row, const char* label, QWidget* field) {
         auto* l = new QLabel(label, field->parentWidget());
         l->setBuddy(field);
@@ -277,9 +278,10 @@ private:
         auto* box = new txt(parent);
         box->setObjectName(name);
         box->setAlignment(Qt::AlignRight);
-        // No length limit: a sign or a decimal too many is typed, and told.
-        const int w = width_of(record(), field), d = decimals_of(record(), field);
-        box->fit_chars(std::max(w, 6));
+        // No length limit: a sign or a decimal too many is typed, and told. The boxes are
+        // of one width, so that their figures line up.
+        const int d = decimals_of(record(), field);
+        box->fit_chars(kFactorChars);
         refreshers_.push_back([this, box, field, d] { box->set_value(util::fmt_trim(record().number(field), d)); });
         connect(box, &txt::edited, this, [this, box, field] {
             record().set(field, reference::typed_number(box->value()));

@@ -233,7 +233,8 @@ void view_kls::attach_grid() {
             for (int r = 0; r < std::min(rows.row_count(), 200); ++r)
                 widest = std::max(widest, util::rtrim(rows.cell(r, c)).size());
             chars = std::clamp(static_cast<int>(widest) + 2, 4, 30);
-            if (c == 0) chars = std::max(chars, 22);
+            // The name searched by shows whole, up to the longest country's.
+            if (c == 0) chars = std::max({chars, 22, std::min(rows.width(c) + 2, 42)});
         }
         grid_->setColumnWidth(c, fm.horizontalAdvance(QString(chars, 'N')));
     }
