@@ -304,7 +304,7 @@ int calculate(const std::string& dir, const std::string& name_utf8, const Estima
         const EstimateHeading heading{match->code, match->name, est.voy.text("z_vessel"), *base};
         switch (what) {
         case Output::results_text:
-            write_results_text(out, heading, calc->results, &calc->result.emissions);
+            write_results_text(out, heading, calc->results);
             break;
         case Output::results_json:
             write_results_json(out, heading, calc->results, &calc->result.emissions);

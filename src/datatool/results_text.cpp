@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <span>
 
 #include "util/numbers.h"
 #include "util/text.h"
@@ -44,6 +45,22 @@ constexpr FieldShown kFields[] = {
     {"TxtDailyNet", "DAILY Net, ", 2, &ResultsView::TxtDailyNet},
 };
 
+// The Results window's emissions group below its columns, and its check box.
+constexpr FieldShown kEmissionFields[] = {
+    {"TxtEmFuel", "FUEL, t", 3, &ResultsView::TxtEmFuel},
+    {"TxtEmCo2", "CO2, t", 3, &ResultsView::TxtEmCo2},
+    {"TxtEmCo2e", "CO2 Equiv, t", 3, &ResultsView::TxtEmCo2e},
+    {"TxtEmFuelScope", "FUEL In Scope, t", 3, &ResultsView::TxtEmFuelScope},
+    {"TxtEmCo2eScope", "CO2 Equiv In Scope, t", 3, &ResultsView::TxtEmCo2eScope},
+    {"TxtEuaQty", "ALLOWANCES, t", 3, &ResultsView::TxtEuaQty},
+    {"TxtEuaPr", "Allowance Price, EUR/t", 2, &ResultsView::TxtEuaPr},
+    {"TxtEuaCost", "Allowances Cost, ", 2, &ResultsView::TxtEuaCost},
+};
+// Every field of the window, the emissions group's after the others.
+const std::span<const FieldShown> kAllFields[] = {kFields, kEmissionFields};
+constexpr const char* kCountedName = "ChkEuaCounted";
+constexpr const char* kCountedCaption = "Counted In Voyage Costs";
+
 struct ListShown {
     const char* name;
     std::vector<calc::ListRow> ResultsView::*rows;
@@ -70,33 +87,6 @@ std::string figure(const FieldShown& f, const ResultsView& v) { return util::fmt
 // Padding counts characters: the texts are still single-byte here.
 std::string pad(const std::string& text, size_t width) { return util::pad_right(text, std::max(width, text.size())); }
 
-// The emissions as the printout's section has them, captions and figures aligned like the
-// lists above; the cost says whether it is in the voyage costs.
-void write_emissions_text(std::ostream& out, const calc::Emissions& e, const std::string& currency) {
-    auto t = [](double x) { return util::fmt_trim(x, 3); };
-    const std::pair<std::string, std::string> rows[] = {
-        {"Fuel, t", t(e.fuel)},
-        {"CO2, t", t(e.co2)},
-        {"CO2 Equiv, t", t(e.co2e)},
-        {"Fuel In Scope, t", t(e.fuel_in_scope)},
-        {"CO2 In Scope, t", t(e.co2_in_scope)},
-        {"CO2 Equiv In Scope, t", t(e.co2e_in_scope)},
-        {"Allowances, t", t(e.allowances)},
-        {"Price, EUR/t", util::fmt_trim(e.price, 2)},
-        {"EUR Rate, " + currency, util::fmt_trim(e.rate, 6)},
-        {"Cost, " + currency, util::fmt_trim(e.cost, 2)},
-        {"In Voyage Costs", e.counted ? "Yes" : "No"},
-    };
-    size_t caption_w = 0, value_w = 0;
-    for (const auto& [caption, value] : rows) {
-        caption_w = std::max(caption_w, caption.size());
-        value_w = std::max(value_w, value.size());
-    }
-    out << "\nEmissions\n";
-    for (const auto& [caption, value] : rows)
-        out << utf8("  " + pad(caption, caption_w + 2) + util::pad_left(value, value_w)) << "\n";
-}
-
 }  // namespace
 
 std::string json_string(const std::string& s) {
@@ -117,23 +107,26 @@ std::string json_string(const std::string& s) {
     return out + "\"";
 }
 
-void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v,
-                        const calc::Emissions* emissions) {
+void write_results_text(std::ostream& out, const EstimateHeading& h, const ResultsView& v) {
     out << "Estimate  " << utf8(util::rtrim(h.name)) << "\n"
         << "Code      " << encode_text(h.code) << "\n"
         << "Vessel    " << utf8(util::rtrim(h.vessel)) << "\n"
         << "Currency  " << utf8(util::trim(h.currency)) << "\n\n";
 
-    size_t name_w = 0, caption_w = 0, value_w = 0;
-    for (const auto& f : kFields) {
-        name_w = std::max(name_w, std::string(f.name).size());
-        caption_w = std::max(caption_w, caption_of(f, h.currency).size());
-        value_w = std::max(value_w, figure(f, v).size());
-    }
-    for (const auto& f : kFields)
-        out << utf8(pad(f.name, name_w + 2) + pad(caption_of(f, h.currency), caption_w + 2) +
-                    util::pad_left(figure(f, v), value_w))
-            << "\n";
+    // The window's fields and its emissions group in one set of columns.
+    const std::string counted = v.ChkEuaCounted ? "Yes" : "No";
+    size_t name_w = std::string(kCountedName).size(), caption_w = std::string(kCountedCaption).size();
+    size_t value_w = counted.size();
+    for (const auto fields : kAllFields)
+        for (const auto& f : fields) {
+            name_w = std::max(name_w, std::string(f.name).size());
+            caption_w = std::max(caption_w, caption_of(f, h.currency).size());
+            value_w = std::max(value_w, figure(f, v).size());
+        }
+    auto line = [&](const std::string& name, const std::string& caption, const std::string& value) {
+        out << utf8(pad(name, name_w + 2) + pad(caption, caption_w + 2) + util::pad_left(value, value_w)) << "\n";
+    };
+    for (const auto& f : kFields) line(f.name, caption_of(f, h.currency), figure(f, v));
 
     for (const auto& l : kLists) {
         const auto& rows = v.*l.rows;
@@ -146,12 +139,15 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
                 widths[i] = std::max(widths[i], row[i].size());
             }
         for (const auto& row : rows) {
-            std::string line = "  ";
-            for (size_t i = 0; i < row.size(); ++i) line += (i ? "  " : "") + pad(row[i], widths[i]);
-            out << utf8(util::rtrim(line)) << "\n";
+            std::string text = "  ";
+            for (size_t i = 0; i < row.size(); ++i) text += (i ? "  " : "") + pad(row[i], widths[i]);
+            out << utf8(util::rtrim(text)) << "\n";
         }
     }
-    if (emissions) write_emissions_text(out, *emissions, util::trim(h.currency));
+
+    out << "\n";
+    for (const auto& f : kEmissionFields) line(f.name, caption_of(f, h.currency), figure(f, v));
+    line(kCountedName, kCountedCaption, counted);
 }
 
 void write_results_json(std::ostream& out, const EstimateHeading& h, const ResultsView& v,
@@ -161,7 +157,9 @@ void write_results_json(std::ostream& out, const EstimateHeading& h, const Resul
         << "  \"code\": " << json_string(encode_text(h.code)) << ",\n"
         << "  \"vessel\": " << json_string(utf8(util::rtrim(h.vessel))) << ",\n"
         << "  \"currency\": " << json_string(utf8(util::trim(h.currency)));
-    for (const auto& f : kFields) out << ",\n  \"" << f.name << "\": " << figure(f, v);
+    for (const auto fields : kAllFields)
+        for (const auto& f : fields) out << ",\n  \"" << f.name << "\": " << figure(f, v);
+    out << ",\n  \"" << kCountedName << "\": " << (v.ChkEuaCounted ? "true" : "false");
     for (const auto& l : kLists) {
         out << ",\n  \"" << l.name << "\": [";
         const auto& rows = v.*l.rows;

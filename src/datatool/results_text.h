@@ -21,10 +21,7 @@ struct EstimateHeading {
     std::string currency;  // the base currency
 };
 
-// With `emissions`, a block of them follows the lists: tonnes of fuel and gases of the voyage
-// and in scope, the allowances, their price and cost, and whether the cost is counted.
-void write_results_text(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v,
-                        const calc::Emissions* emissions = nullptr);
+void write_results_text(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v);
 // With `emissions`, an "emissions" object follows: tonnes of the voyage and of each route
 // point, in scope, the allowances and their cost.
 void write_results_json(std::ostream& out, const EstimateHeading& h, const calc::ResultsView& v,

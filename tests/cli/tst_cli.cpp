@@ -309,8 +309,8 @@ TEST_F(StoredEstimates, TextAndPrintoutAsGoldenFiles) {
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
     // The stored estimate has no running cost of its own: both take the vessel's, and the
     // printout's profit is the results' daily net.
-    EXPECT_NE(text.out.find("RUNNING Cost, USD      5400.00"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("DAILY Net, USD        52228.79"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("RUNNING Cost, USD           5400.00"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("DAILY Net, USD             52228.79"), std::string::npos) << text.out;
     EXPECT_NE(lines.out.find("RUNNING COST\t\t\t\t\t\t\t\t\t\t\t\t     5400.00"), std::string::npos);
     EXPECT_NE(lines.out.find("VOYAGE PROFIT\t\t\t\t\t\t\t\t\t\t\t\t    52228.79"), std::string::npos);
 }
@@ -586,27 +586,28 @@ TEST(SeedDemo, ListedComputedAndPrinted) {
     EXPECT_NE(print.out.find("90\tRES_TCH\tALLOWANCES\t\t\t\t\t\t\t\t\t\t\t\t    1078.487\n"), std::string::npos);
     EXPECT_EQ(changed(before, snapshot(data)), std::vector<std::string>{});
 
-    // The text has the same figures: 759.004 t of fuel, 2,363.869 t of CO2, 2,401.136 t CO2
-    // equivalent; in scope 340.914 t of fuel, 1,078.487 t CO2 equivalent (2026: all of it,
-    // CH4 and N2O included), at EUR 75.00 and EUR 1.174499 = USD 95,001.18, counted.
+    // The text has the same figures, the emissions group's below the lists: 759.004 t of
+    // fuel, 2,363.869 t of CO2, 2,401.136 t CO2 equivalent; in scope 340.914 t of fuel and
+    // 1,078.487 t CO2 equivalent (2026: all of it, CH4 and N2O included), at EUR 75.00 and
+    // the estimate's EUR rate USD 95,001.18, counted.
     ToolRun text = kovran_data({"results", data, "SUPRAMAX 58"}, scratch);
     ASSERT_EQ(text.rc, 0) << text.err;
-    EXPECT_NE(text.out.find("\nTxtEtsCost     EU ETS, USD           95001.18\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\nTxtEquiv       T / CH Equiv          13605.17\n"), std::string::npos) << text.out;
-    const std::string block = "\n\nEmissions\n"
-                              "  Fuel, t                 759.004\n"
-                              "  CO2, t                 2363.869\n"
-                              "  CO2 Equiv, t           2401.136\n"
-                              "  Fuel In Scope, t        340.914\n"
-                              "  CO2 In Scope, t        1061.748\n"
-                              "  CO2 Equiv In Scope, t  1078.487\n"
-                              "  Allowances, t          1078.487\n"
-                              "  Price, EUR/t              75.00\n"
-                              "  EUR Rate, USD          1.174499\n"
-                              "  Cost, USD              95001.18\n"
-                              "  In Voyage Costs             Yes\n";
-    ASSERT_GE(text.out.size(), block.size());
-    EXPECT_EQ(text.out.substr(text.out.size() - block.size()), block) << text.out;
+    EXPECT_NE(text.out.find("\nTxtEtsCost      EU ETS, USD                95001.18\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nTxtEquiv        T / CH Equiv               13605.17\n"), std::string::npos) << text.out;
+    const std::string group = "  52000.00\n\n"
+                              "TxtEmFuel       FUEL, t                     759.004\n"
+                              "TxtEmCo2        CO2, t                     2363.869\n"
+                              "TxtEmCo2e       CO2 Equiv, t               2401.136\n"
+                              "TxtEmFuelScope  FUEL In Scope, t            340.914\n"
+                              "TxtEmCo2eScope  CO2 Equiv In Scope, t      1078.487\n"
+                              "TxtEuaQty       ALLOWANCES, t              1078.487\n"
+                              "TxtEuaPr        Allowance Price, EUR/t        75.00\n"
+                              "TxtEuaCost      Allowances Cost, USD       95001.18\n"
+                              "ChkEuaCounted   Counted In Voyage Costs         Yes\n";
+    ASSERT_GE(text.out.size(), group.size());
+    EXPECT_EQ(text.out.substr(text.out.size() - group.size()), group) << text.out;
+    EXPECT_EQ(json_value(json.out, "TxtEuaCost"), "95001.18");
+    EXPECT_EQ(json_value(json.out, "ChkEuaCounted"), "true");
     // Without the cost the T/C equivalent would be (489,242.09 + 95,001.18) / 35.960 days.
     EXPECT_NEAR((surplus + 95001.18) / days, 16247.03, 0.005);
 
