@@ -307,6 +307,29 @@ private slots:
         expect({{"TxtEuaCost", "0.00"}, {"TxtEtsCost", "0.00"}, {"TxtGrossSplus", "584243.27"},
                 {"TxtEquiv", "16247.03"}, {"TxtEuaQty", "1078.487"}});
         QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
+
+        // The price and the tick are the estimate's: saved, a new estimate, opened again
+        // (the opened estimate fixes its EUR rate again, from the day's rate).
+        seat->add_rate("EUR", seat->today, 1.1744994);
+        type(res.field("TxtEuaPr"), "80");
+        QTest::keyClick(res.ChkEuaCounted, Qt::Key_Space);
+        auto& est = *seat->est;
+        Picker picker;
+        estimate::EstimateStore store(est, seat->source, picker,
+                                      [this](const std::string& c) { return seat->access.new_name(c); });
+        picker.answers = {"    SUPRAMAX 58 KOPER"};
+        QVERIFY(store.save_voy("SAVE_AS"));
+        seat->ui.default_yes_no = data::Answer::yes;
+        QVERIFY(est.new_voy(true));
+        QVERIFY(res.ChkEuaCounted->isChecked());  // a new estimate counts the cost
+        expect({{"TxtEuaPr", "0.00"}, {"TxtEmFuel", "0.000"}});
+        auto headers = seat->tables.open("ESTVOY");
+        QVERIFY(headers && headers->go_top());
+        picker.answers = {*headers->get_raw("kod_est") + "SUPRAMAX 58 KOPER"};
+        headers.reset();
+        QVERIFY(store.open_voy());
+        QVERIFY(!res.ChkEuaCounted->isChecked());
+        expect({{"TxtEuaPr", "80.00"}, {"TxtEuaCost", "101334.59"}, {"TxtEtsCost", "0.00"}, {"TxtEquiv", "16247.03"}});
     }
 
     // The Route window's bunker view of the same voyage: the tonnes in scope per point.
