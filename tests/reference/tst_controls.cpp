@@ -3,6 +3,7 @@
 // the code page cannot hold are refused; the record editor's SAVE and CANCEL; the lookup
 // field's typed names and picks.
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -204,6 +205,22 @@ TEST_F(Lookup, AltF1OpensTheBrowserAndAPickLandsOnTheNextControl) {
     port->ref_comm()->click();
     EXPECT_EQ(port->ref_name()->text(), "");
     EXPECT_TRUE(port->ref_name()->hasFocus());
+}
+
+// The browser opens beside the field's own window: in the main window's work area that is
+// the estimate window, not the main window around it.
+TEST(LookupPlace, TheFieldsOwnWindowIsTheSubWindowsWidget) {
+    Installation inst{"refcall_form"};
+    Seat seat{inst};
+    QMdiArea area;
+    auto* form = new QWidget;
+    auto* box = new QWidget(form);
+    auto* field = new reference::ui::ref_call(seat.access, "V_NPORTS", box);
+    area.addSubWindow(form);
+    EXPECT_EQ(field->form(), form);
+    QWidget alone;
+    auto* other = new reference::ui::ref_call(seat.access, "V_NPORTS", &alone);
+    EXPECT_EQ(other->form(), &alone);
 }
 
 }  // namespace

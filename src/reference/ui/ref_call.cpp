@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 namespace reference::ui {
@@ -79,6 +80,13 @@ void ref_call::set_caption(const QString& caption) {
 }
 
 void ref_call::fit_chars(int chars) { ref_name_->fit_chars(chars); }
+
+QWidget* ref_call::form() {
+    QWidget* own = this;
+    while (!own->isWindow() && own->parentWidget() && !qobject_cast<QMdiSubWindow*>(own->parentWidget()))
+        own = own->parentWidget();
+    return own;
+}
 
 void ref_call::initname() {
     model_.initname();

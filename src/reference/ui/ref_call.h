@@ -35,6 +35,9 @@ public:
     // The accessible name of the box, and the width in characters it is sized to.
     void set_caption(const QString& caption);
     void fit_chars(int chars);
+    // The field's own window, beside whose corner the browser opens: inside the main window
+    // the sub-window's widget, else the top-level window.
+    QWidget* form();
 
     // The browser this field opens when its model has none of its own (set once by the
     // program; a test sets the model's `browse`).

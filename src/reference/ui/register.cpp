@@ -1,7 +1,6 @@
 #include "reference/ui/register.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <memory>
 
 #include "app/ui/kovran.h"
@@ -58,12 +57,7 @@ struct Estimates {
 void register_reference_windows(app::kovran& app) {
     ref_call::set_default_browse([&app](ref_call& field) {
         QPointer<QWidget> win = field.window();
-        // The field's own window: inside the main window that is the sub-window's widget,
-        // whose corner the browser opens beside.
-        QWidget* own = &field;
-        while (!own->isWindow() && own->parentWidget() && !qobject_cast<QMdiSubWindow*>(own->parentWidget()))
-            own = own->parentWidget();
-        QPointer<QWidget> form = own;
+        QPointer<QWidget> form = field.form();
         return [&app, win, form](const reference::BrowseRequest& r) {
             return browse(app, r, win, form ? form->mapToGlobal(QPoint(50, 30)) : QPoint());
         };
