@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/calc_fixture.h"
+#include "calc/results.h"
 #include "reference/browser_fixture.h"
 #include "reference/editors.h"
 #include "util/text.h"
@@ -216,6 +218,84 @@ TEST_F(References, ACountryFlaggedInTheEditorBringsItsPortsIntoScope) {
     EXPECT_FALSE(b->ok());
     EXPECT_EQ(calc::ports_in_area(&seat.source, {"P010", "P011"}), (std::vector<bool>{false, true}));
     EXPECT_EQ(b->rows().cell(row_of(*b, "UNITED STATES"), 1), "");
+}
+
+// The demo voyage (calc_fixture.h: Singapore in ballast to Taboneo, laden through Suez to
+// Koper in 2027) worked out again after its references were edited in their editors.
+class DemoVoyage : public ::testing::Test {
+protected:
+    void SetUp() override { calc_testing::demo_like(seat); }
+    calc::VoyageResult result() {
+        calc::Resultsm r(*seat.est, "RESULTS");
+        EXPECT_TRUE(r.resultsm());
+        equiv = r.results.TxtEquiv;
+        return r.result;
+    }
+    // Edits the record `code` of `id` (its code field `field`) with `edit`, and saves it.
+    void edit(const std::string& id, const std::string& field, const std::string& code,
+              const std::function<void(estimate::Record&)>& change) {
+        Browser b(seat.access, id, testing_support::browser_settings());
+        ASSERT_TRUE(b.open(""));
+        for (int row = 0; row < b.rows().row_count(); ++row) {
+            b.set_current_row(row);
+            ASSERT_TRUE(b.activate(Tab::edit));
+            if (util::trim(b.record().text(field)) != code) {
+                EXPECT_FALSE(b.cancel());
+                continue;
+            }
+            change(b.record());
+            b.check_save();
+            ASSERT_TRUE(b.ok_enabled()) << code;
+            EXPECT_FALSE(b.ok());
+            EXPECT_EQ(b.tab(), Tab::list);
+            return;
+        }
+        FAIL() << code << " is not in " << id;
+    }
+    calc_testing::CalcSeat seat;
+    double equiv = 0;
+};
+
+// Indonesia flagged as well: the laden passage Taboneo - Koper is in scope in full (519.044 +
+// 4.100 + 122.808 t), the days at Taboneo too (28.208 t), the ballast passage from Singapore
+// half (66.906 / 2 t), Koper's berth as before (17.938 t): 725.551 t of fuel, 2,295.310 t CO2e.
+// Both flags off: nothing in scope, and the T/C equivalent is 16,247.03 as without the cost.
+TEST_F(DemoVoyage, ACountryFlaggedInItsEditorBringsItsPortIntoScope) {
+    calc::Emissions e = result().emissions;
+    EXPECT_EQ(e.fuel_in_scope, 340.914);
+    EXPECT_EQ(e.allowances, 1078.487);
+    EXPECT_NEAR(equiv, 13605.17, 0.005);
+
+    edit("V_NSTRAN<SHOW>", "kod_count", "ID", [](estimate::Record& r) {
+        r.set("name_count", std::string("INDONESIA"));
+        r.set("eu_ets", true);
+    });
+    e = result().emissions;
+    EXPECT_NEAR(e.fuel_in_scope, 725.551, 0.0005);
+    EXPECT_NEAR(e.allowances, 2295.310, 0.0005);
+    EXPECT_NEAR(e.cost, e.allowances * 75 * 1.1744994, 0.005);
+    EXPECT_NEAR(equiv, (584243.27 - e.cost) / 35.960, 0.005);
+
+    for (const char* code : {"ID", "SI"})
+        edit("V_NSTRAN<SHOW>", "kod_count", code, [code](estimate::Record& r) {
+            r.set("name_count", std::string(code));
+            r.set("eu_ets", false);
+        });
+    e = result().emissions;
+    EXPECT_EQ(e.fuel_in_scope, 0);
+    EXPECT_EQ(e.allowances, 0);
+    EXPECT_EQ(e.cost, 0);
+    EXPECT_NEAR(equiv, 16247.03, 0.005);
+}
+
+// VLSFO at 3.206 t CO2 like the gas oil: 759.004 t x 3.206 = 2,433.367 t of CO2; the CO2
+// equivalent follows with the factor (3.25510 a tonne of either fuel).
+TEST_F(DemoVoyage, AFactorEditedInItsEditorIsWhatTheVoyageGivesOff) {
+    edit("V_NOILTYPE<SHOW>", "kod", "VLSFO", [](estimate::Record& r) { r.set("co2", 3.206); });
+    const calc::Emissions e = result().emissions;
+    EXPECT_NEAR(e.co2, 2433.367, 0.0005);
+    EXPECT_NEAR(e.co2e, 759.004 * 3.2551, 0.002);
+    EXPECT_NEAR(e.allowances, 340.914 * 3.2551, 0.002);
 }
 
 TEST(Vessels, AnAnalogFillsEveryParticularAndTheDescriptionReadsAsWritten) {
