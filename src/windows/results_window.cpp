@@ -102,7 +102,10 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
     ChkEuaCounted->setAccessibleName(ChkEuaCounted->text());
     g->addWidget(ChkEuaCounted, 2, 6, 1, 2);
     if (previous) setTabOrder(previous, ChkEuaCounted);
-    connect(ChkEuaCounted, &QCheckBox::clicked, this, [this](bool on) {
+    // Toggled, not clicked: assistive technology toggles the box without a click. The
+    // figures shown set it to what the model holds, which changes nothing.
+    connect(ChkEuaCounted, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == model_.counted()) return;
         model_.set_counted(on);
         show_figures();
     });

@@ -301,6 +301,11 @@ private slots:
                 {"TxtEquiv", "16247.03"}});
         QTest::keyClick(res.ChkEuaCounted, Qt::Key_Space);
         expect({{"TxtEquiv", "13429.05"}});
+        // A screen reader's toggle (no click) recomputes as well.
+        res.ChkEuaCounted->toggle();
+        expect({{"TxtEquiv", "16247.03"}});
+        res.ChkEuaCounted->toggle();
+        expect({{"TxtEquiv", "13429.05"}});
 
         // No price: no cost, and the figures of the voyage without emissions.
         type(res.field("TxtEuaPr"), "0");
