@@ -310,11 +310,11 @@ TEST_F(Window, ACountrysEuEtsFlagIsSetFromTheKeyboard) {
     for (const auto& r : inst.records("klasval.dbf"))
         EXPECT_EQ(r.logical("eu_ets"), util::trim(r.text("kod_count")) == "AQ") << r.text("kod_count");
 
-    // Taken off again with the mouse's Space as well: CANCEL's question saves it on Yes.
+    // Taken off again as a screen reader toggles the box, without a click: CANCEL's question
+    // saves it on Yes.
     w->findChild<QTabBar*>("PageFrame1")->setCurrentIndex(1);
     EXPECT_TRUE(ets->isChecked());
-    ets->setFocus();
-    QTest::keyClick(ets, Qt::Key_Space);
+    ets->toggle();
     seat.ui.answers = {data::Answer::yes};
     button(*w, "CANCEL")->click();
     EXPECT_EQ(seat.ui.last_message()->text, "Do You Want To Save Edition?");

@@ -206,7 +206,10 @@ public:
                         "Emission Allowances");
         grid()->addWidget(ets, r++, 1, Qt::AlignLeft);
         refreshers_.push_back([this, ets] { ets->setChecked(record().logical("eu_ets")); });
-        connect(ets, &QCheckBox::clicked, this, [this](bool on) {
+        // Toggled, not clicked: assistive technology toggles the box without a click. Shown
+        // from the record object, the box holds what the record does, which changes nothing.
+        connect(ets, &QCheckBox::toggled, this, [this](bool on) {
+            if (on == record().logical("eu_ets")) return;
             record().set("eu_ets", on);
             changed(true);
         });
