@@ -1,5 +1,6 @@
 // The browser window and the References List under the real (offscreen) Qt, driven with key
 // clicks on real tables; and the estimates window behind Open, Save As and Delete.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -275,6 +276,18 @@ TEST_F(Window, AFuelTypesFactorsAreTypedCheckedAndSavedFromTheKeyboard) {
         EXPECT_EQ(co2e->text(), t.co2e) << t.text;
         EXPECT_EQ(ok->isEnabled(), std::string(t.problem).empty()) << t.text;
     }
+    // A screen reader or an acceptance script sets the text without typing a key: the editor
+    // takes it all the same.
+    QAccessibleInterface* typed = QAccessible::queryAccessibleInterface(co2);
+    ASSERT_TRUE(typed && typed->editableTextInterface());
+    typed->editableTextInterface()->replaceText(0, co2->text().size(), "3.151");
+    EXPECT_EQ(co2e->text(), "3.20010");
+    typed->editableTextInterface()->replaceText(0, co2->text().size(), "-1");
+    EXPECT_EQ(problem->text(), "CO2 Cannot Be Negative");
+    EXPECT_FALSE(ok->isEnabled());
+    co2->selectAll();
+    QTest::keyClicks(co2, "3.206");
+    EXPECT_EQ(co2e->text(), "3.25510");
     // On from the last factor to SAVE, and Space presses it.
     for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), ok);

@@ -57,7 +57,16 @@ reference::Browser& EditorPanel::browser() { return view_.browser(); }
 estimate::Record& EditorPanel::record() { return view_.browser().record(); }
 
 void EditorPanel::refresh_edit(const std::string&) {
+    const bool was = refreshing_;
+    refreshing_ = true;
     for (auto& r : refreshers_) r();
+    refreshing_ = was;
+}
+
+void EditorPanel::on_change(txt* box, std::function<void()> f) {
+    connect(box, &QLineEdit::textChanged, this, [this, f = std::move(f)] {
+        if (!refreshing_) f();
+    });
 }
 
 void EditorPanel::focus_first() {
@@ -88,7 +97,7 @@ txt* EditorPanel::text_box(const std::string& field, const QString& name, bool u
     box->fit_chars(std::min(w, 40));
     if (!first_) first_ = box;
     refreshers_.push_back([this, box, field] { box->set_value(record().text(field)); });
-    connect(box, &txt::edited, this, [this, box, field, recheck] {
+    on_change(box, [this, box, field, recheck] {
         record().set(field, box->value());
         changed(recheck);
     });
@@ -107,7 +116,7 @@ txt* EditorPanel::number_box(const std::string& field, const QString& name, bool
         const double v = record().number(field);
         box->set_value(v == 0 ? std::string() : util::trim(util::fmt(v, w, d)));
     });
-    connect(box, &txt::edited, this, [this, box, field, recheck] {
+    on_change(box, [this, box, field, recheck] {
         bool ok = false;
         const double v = box->text().trimmed().replace(',', '.').toDouble(&ok);
         record().set(field, ok ? v : 0.0);
@@ -124,7 +133,7 @@ txt* EditorPanel::date_box(const std::string& field, const QString& name, bool r
     box->fit_chars(10);
     if (!first_) first_ = box;
     refreshers_.push_back([this, box, field] { box->set_value(reference::date_cell(record().get(field).date())); });
-    connect(box, &txt::edited, this, [this, box, field, recheck] {
+    on_change(box, [this, box, field, recheck] {
         record().set(field, parse_date(box->text()));
         changed(recheck);
     });
@@ -286,7 +295,7 @@ private:
         const int d = decimals_of(record(), field);
         box->fit_chars(kFactorChars);
         refreshers_.push_back([this, box, field, d] { box->set_value(util::fmt_trim(record().number(field), d)); });
-        connect(box, &txt::edited, this, [this, box, field] {
+        on_change(box, [this, box, field] {
             record().set(field, reference::typed_number(box->value()));
             changed(true);
             show_state();
@@ -363,7 +372,7 @@ public:
             refresh_edit("");
             changed(true);
         };
-        for (txt* h : {hfrom_, hto_}) connect(h, &txt::edited, this, [this] { show_state(); });
+        for (txt* h : {hfrom_, hto_}) on_change(h, [this] { show_state(); });
         to_->model().after_store = [this](reference::RefCall&) { show_state(); };
         refreshers_.push_back([this] { show_state(); });
     }
