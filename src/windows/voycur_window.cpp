@@ -10,6 +10,7 @@ voycur::voycur(Host host, QWidget* parent) : QWidget(parent), host_(std::move(ho
     setWindowTitle(q(list_.caption()));
     setAccessibleName(windowTitle());
     auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     ListROE = new ListView("ListROE", "Voyage Currency Rates", this);
     adapter_ = std::make_unique<app::RowTableModel>(rows_);
     ListROE->setModel(adapter_.get());

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "app/core/admin_model.h"
@@ -199,6 +200,32 @@ private slots:
         QCOMPARE(k->slot("REF_LIST"), nullptr);
         k->run({app::CommandKind::window, "REF_LIST", ""});  // the toolbar's and the menu's command
         QCOMPARE(windows_named("ref_list"), 3);
+    }
+
+    void a_window_of_fixed_size_has_no_maximise_and_keeps_its_size() {
+        make();
+        k->register_window("fixed", {[](app::kovran&, const QString&) {
+                                         auto* w = stand_in("fixed");
+                                         auto* lay = new QVBoxLayout(w);
+                                         lay->setSizeConstraint(QLayout::SetFixedSize);
+                                         lay->addWidget(new QLineEdit(w));
+                                         return w;
+                                     },
+                                     false});
+        k->main_window()->show();
+        QCOMPARE(QString::fromStdString(k->dosinglform("fixed")), QString("OPEN"));
+        QMdiSubWindow* sub = nullptr;
+        for (auto* each : area()->subWindowList())
+            if (each->widget()->objectName() == "standin_fixed") sub = each;
+        QVERIFY(sub);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        const QSize before = sub->size();
+        sub->resize(before + QSize(200, 200));
+        QCOMPARE(sub->size(), before);
+        // A window that may be resized keeps its maximise.
+        k->dosinglform("Route_t");
+        QVERIFY(qobject_cast<QMdiSubWindow*>(k->slot("Route_t")->parentWidget())->windowFlags() &
+                Qt::WindowMaximizeButtonHint);
     }
 
     void a_window_closed_by_its_user_leaves_its_slot_null() {

@@ -135,6 +135,7 @@ TEST_F(Editor, EscInAFieldDoesNothingAndCancelAsksWithThreeAnswers) {
     cancel->click();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(name->text(), "FUEL");
+    ASSERT_NE(seat.ui.last_message(), nullptr);
     EXPECT_EQ(seat.ui.last_message()->text, "Do You Want To Save Edition?");
     seat.ui.answers = {data::Answer::no};
     cancel->setFocus();
@@ -170,6 +171,8 @@ protected:
 TEST_F(Lookup, ATypedNameIsFoundOnEnterAndFocusMovesPastTheButton) {
     EXPECT_EQ(port->ref_comm()->text(), "R");
     EXPECT_EQ(port->ref_comm()->toolTip(), "Call Reference ");
+    port->set_caption("Port");
+    EXPECT_EQ(port->ref_comm()->accessibleName(), "Call Reference Port");
     QTest::keyClicks(port->ref_name(), "santos");
     QTest::keyClick(port->ref_name(), Qt::Key_Return);
     EXPECT_EQ(code.text(), "P002");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -373,6 +374,12 @@ bool kovran::open(const std::string& name, const std::string& slot_name, const s
         return true;
     }
     QMdiSubWindow* sub = main_->area()->addSubWindow(w);
+    if (w->layout() && w->layout()->sizeConstraint() == QLayout::SetFixedSize) {
+        // A window of fixed size: its frame offers no maximise and cannot be dragged larger.
+        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        w->layout()->activate();
+        sub->setFixedSize(sub->sizeHint());
+    }
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(q("sub_" + key));
     sub->show();

@@ -77,6 +77,8 @@ ref_call::ref_call(data::TableAccess& access, const std::string& nkl, QWidget* p
 void ref_call::set_caption(const QString& caption) {
     ref_name_->setAccessibleName(caption);
     setAccessibleName(caption);
+    // Every lookup's button has the same tool tip; a screen reader needs to tell them apart.
+    ref_comm_->setAccessibleName(ref_comm_->toolTip() + caption);
 }
 
 void ref_call::fit_chars(int chars) { ref_name_->fit_chars(chars); }
