@@ -38,7 +38,7 @@ std::string make_distport(const TempDir& dir, int records) {
     EXPECT_OK(Table::create(path, distport_fields(), distport_tags()));
     auto t = open_table(path);
     for (int i = 0; i < records; ++i) {
-        char k[8];
+        char k[16];
         std::snprintf(k, sizeof k, "K%03d", i);
         add(*t, {{"kodp1", Value(k)}, {"kodp2", Value("AAAA")}, {"dist", Value(double(i))}});
     }
