@@ -172,22 +172,26 @@ private slots:
         k->toolbar_action("ComPrint")->trigger();
         QVERIFY(ui->messages.empty());
         // The PDF printer writes the job into its output directory under a name made from
-        // the job's title.
+        // the job's title, and renders it anew (its glyphs without their text): what is read
+        // back is that a page of the printout arrived. On a busy machine the renderer may
+        // take a while, and the file exists before it is complete: wait for a readable page.
         fs::path file;
-        for (int i = 0; i < 150 && file.empty(); ++i) {
+        QString pages;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < until) {
             std::error_code ec;
             for (const auto& e : fs::directory_iterator(out_dir.toStdString(), ec))
                 if (e.path().filename().string().rfind(doc.toStdString(), 0) == 0) file = e.path();
-            if (file.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!file.empty()) {
+                QProcess info;
+                info.start(PDFINFO, {QString::fromStdString(file.string())});
+                info.waitForFinished(20000);
+                pages = info.readAllStandardOutput();
+                if (QRegularExpression("Pages:\\s+[1-9]").match(pages).hasMatch()) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         QVERIFY2(!file.empty(), out_dir.constData());
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The PDF printer renders the job anew (its glyphs without their text), so what is
-        // read back is that a page of the printout arrived.
-        QProcess info;
-        info.start(PDFINFO, {QString::fromStdString(file.string())});
-        info.waitForFinished(20000);
-        const QString pages = info.readAllStandardOutput();
         QVERIFY2(QRegularExpression("Pages:\\s+[1-9]").match(pages).hasMatch(), qPrintable(pages));
         fs::remove(file);
     }
