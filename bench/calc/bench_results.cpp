@@ -71,7 +71,7 @@ void BM_ResultsWindow(benchmark::State& state) {
 BENCHMARK(BM_ResultsWindow)->Unit(benchmark::kMillisecond);
 
 void BM_EstimatePrintout(benchmark::State& state) {
-    auto pb = print_bas::create(seat().tmp_dir.path);
+    auto pb = print_bas::create(seat().tmp_dir.str());
     Resultsm r(*seat().est, "TOOLEST");
     for (auto _ : state) {
         r.print_est(**pb);

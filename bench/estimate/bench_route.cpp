@@ -68,21 +68,22 @@ bool build_data() {
     return true;
 }
 
+// The benchmark's data directory with working tables of its own: the installation another
+// run laid out, its TMP folder replaced by a fresh one.
+Installation bench_installation(const testsupport::TempDir& tmp) {
+    Installation inst(Installation::Existing{bench_dir()});
+    inst.tmp_dir = tmp.path();
+    return inst;
+}
+
 // A seat on the benchmark's data directory with a 100-point route: a load port, calls
 // that never end the laden passage, and a discharge port; every leg is in the table.
 struct RouteSeat {
-    RouteSeat() : tmp(fresh_dir("bench")), access(ws, ui, (bench_dir() / "CLASS").string()), source(access) {
-        ctx.settings.dir_tmp = tmp.string();
-        ctx.settings.spr_cur = "USD";
-        ctx.tables = &source;
-        ctx.ui = &ui;
-        ctx.today = [] { return util::make_date(2026, 4, 15); };
-        est = std::make_unique<estimate::CurrentEstimate>(ctx);
-        (void)est->create_tmpdbf();
-        est->new_voy(false);
-        est->voy.set("z_sb1", engine::Value(14.0));
-        est->voy.set("z_sl1", engine::Value(13.5));
-        est->voy.set("z_start", engine::Value(util::make_datetime(2026, 4, 16, 8, 0)));
+    RouteSeat() {
+        seat.start();
+        est.voy.set("z_sb1", engine::Value(14.0));
+        est.voy.set("z_sl1", engine::Value(13.5));
+        est.voy.set("z_start", engine::Value(util::make_datetime(2026, 4, 16, 8, 0)));
         std::vector<P> points;
         for (int i = 0; i < kRoutePoints; ++i) {
             // Ports spread over the table so that the lookups do not hit one page.
@@ -92,22 +93,16 @@ struct RouteSeat {
             if (i == kRoutePoints - 1) p.stat = "D";
             points.push_back(p);
         }
-        set_route(*est, points);
-        list = std::make_unique<calc::list_route>(*est);
+        set_route(est, points);
+        list = std::make_unique<calc::list_route>(est);
         list->refresh_list(false);
     }
-    ~RouteSeat() {
-        list.reset();
-        est.reset();
-        fs::remove_all(tmp);
-    }
-    fs::path tmp;
-    engine::Workspace ws;
-    FakeUi ui;
-    data::TableAccess access;
-    estimate::CatalogueSource source;
-    estimate::Context ctx;
-    std::unique_ptr<estimate::CurrentEstimate> est;
+    testsupport::TempDir tmp{"bench"};
+    Installation inst = bench_installation(tmp);
+    Seat seat{inst};
+    estimate::CurrentEstimate& est = *seat.est;
+    FakeUi& ui = seat.ui;
+    estimate::Context& ctx = seat.ctx;
     std::unique_ptr<calc::list_route> list;
 };
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,25 +29,13 @@
 #include "estimate/context.h"
 #include "estimate/current_estimate.h"
 #include "estimate/layouts.h"
+#include "support/temp_dir.h"
 
 namespace calc_testing {
 
 using Fields = std::vector<std::pair<std::string, engine::Value>>;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kovran-calc-XXXXXX").string();
-        char* made = ::mkdtemp(templ.data());
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
+using testsupport::TempDir;
 
 // The stored tables of the seat, through the real catalogue and access layer, counting the
 // opens by logical name so a test can tell that a table was not read.
@@ -84,13 +71,12 @@ inline constexpr const char* kBase = "USD";
 
 class CalcSeat {
 public:
-    CalcSeat() : access(ws, ui, data_dir.path), source(access), tables(source) {
+    CalcSeat() : access(ws, ui, data_dir.str()), source(access), tables(source) {
         for (const auto& t : data::data_directory_tables()) {
-            auto s = engine::Table::create(
-                (std::filesystem::path(data_dir.path) / t.file).string(), t.fields, t.tags);
+            auto s = engine::Table::create(data_dir.file(t.file), t.fields, t.tags);
             EXPECT_TRUE(s) << t.file << ": " << s.message();
         }
-        ctx.settings.dir_tmp = tmp_dir.path;
+        ctx.settings.dir_tmp = tmp_dir.str();
         ctx.settings.spr_cur = kBase;
         ctx.tables = &tables;
         ctx.ui = &ui;
@@ -136,7 +122,7 @@ public:
     void point(int num, const Fields& values) { put(est->tmp_est(), num, values); }
     void cargo(int num, const Fields& values) { put(est->tmp_cargo(), num, values); }
 
-    TempDir data_dir, tmp_dir;
+    TempDir data_dir{"calc"}, tmp_dir{"calc"};
     data::testing::FakeInteraction ui;
     engine::Workspace ws;
     data::TableAccess access;

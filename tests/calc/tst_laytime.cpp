@@ -200,7 +200,7 @@ TEST(LaytimeTables, AnOlderTermsTableWithoutItsMultiplier) {
     // A terms table of an earlier layout, without `mult`: the multiplier reads as 0 (no
     // laytime through it) and the week still counts; nothing fails.
     CalcSeat seat;
-    const std::string path = (std::filesystem::path(seat.data_dir.path) / "terms.dbf").string();
+    const std::string path = seat.data_dir.file("terms.dbf");
     for (const char* ext : {".dbf", ".cdx", ".CDX"})
         std::filesystem::remove(std::filesystem::path(path).replace_extension(ext));
     ASSERT_TRUE(engine::Table::create(path,

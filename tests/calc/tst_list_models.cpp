@@ -20,10 +20,6 @@ using namespace testing_support;
 using calc::list_route;
 using engine::Value;
 
-const std::string A = std::string("\x10\x10\x10\x41");
-const std::string B = std::string("\x10\x10\x10\x42");
-const std::string C = std::string("\x10\x10\x10\x43");
-
 // What a view hears, one word per notification.
 struct Heard : util::RowModel::Observer {
     std::vector<std::string> said;
@@ -46,26 +42,19 @@ struct Heard : util::RowModel::Observer {
     void after_move() override {}
 };
 
-class ListModels : public ::testing::Test {
+class ListModels : public RouteTest {
 protected:
-    ListModels() : seat(inst) {
-        seat.start();
-        voy().set("z_sb1", Value(10.0));
-        voy().set("z_sl1", Value(12.0));
+    ListModels() {
         voy().set("z_start", Value(at(2026, 4, 16, 10, 0)));  // a Thursday
         set_route(est(), {{.mport = A, .cport = "SANTOS", .stat = "L", .dist = 240, .dsport = 1},
                           {.mport = B, .cport = "ANTWERP", .stat = "D", .dist = 5380, .dsport = 1},
                           {.mport = C, .cport = "HAMBURG", .stat = "T", .dist = 300, .dsport = 1}});
     }
-    estimate::CurrentEstimate& est() { return *seat.est; }
-    estimate::Record& voy() { return seat.est->voy; }
     std::vector<std::string> names(util::RowModel& m) {
         std::vector<std::string> out;
         for (int r = 0; r < m.row_count(); ++r) out.push_back(util::rtrim(m.cell(r, calc::kColName)));
         return out;
     }
-    Installation inst;
-    Seat seat;
 };
 
 TEST_F(ListModels, TheRouteListTellsEachChangeAsWhatItIs) {

@@ -32,7 +32,7 @@ std::vector<std::string> ids(const std::vector<PrintLine>& lines) {
 
 TEST(PrintTable, LinesComeBackInNumberOrderThenWrittenOrder) {
     TempDir tmp;
-    auto pb = make(tmp.path);
+    auto pb = make(tmp.str());
     ASSERT_TRUE(pb);
     EXPECT_EQ(pb->ali(), "P1234567");
     EXPECT_TRUE(std::filesystem::exists(pb->file_p()));
@@ -54,7 +54,7 @@ TEST(PrintTable, LinesComeBackInNumberOrderThenWrittenOrder) {
 
 TEST(PrintTable, NewPlistSetsOnlyTextColumns) {
     TempDir tmp;
-    auto pb = make(tmp.path);
+    auto pb = make(tmp.str());
     pb->new_pnam("X", 5);
     pb->new_plist("main", "", "head", "amount", "one", "two");
     // Absent columns stay; an empty text clears; an empty main text leaves `text`.
@@ -81,17 +81,17 @@ TEST(PrintTable, ZapAndTheFilesGoWithTheObject) {
     TempDir tmp;
     std::string path;
     {
-        auto pb = make(tmp.path);
+        auto pb = make(tmp.str());
         pb->new_pnam("A", 1);
         ASSERT_TRUE(pb->zap_print_rp().is_ok());
         EXPECT_TRUE(pb->lines().empty());
         path = pb->file_p();
         // A second print table of this seat drawn in the same hundredth takes the next name.
-        auto other = make(tmp.path);
+        auto other = make(tmp.str());
         EXPECT_EQ(other->ali(), "P1234568");
     }
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(std::filesystem::is_empty(tmp.path));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 TEST(PrintTable, AMissingDirectoryIsAnErrorNotACrash) {
@@ -127,7 +127,7 @@ void printout_estimate(CalcSeat& seat) {
 TEST(EstimatePrintout, HeaderRouteBunkerCargoAndResultLines) {
     CalcSeat seat;
     printout_estimate(seat);
-    auto pb = make(seat.tmp_dir.path);
+    auto pb = make(seat.tmp_dir.str());
     Resultsm r(*seat.est, "TOOLEST");
     ASSERT_TRUE(r.print_est(*pb));
     const auto lines = pb->lines();
@@ -234,7 +234,7 @@ TEST(EstimatePrintout, HeaderRouteBunkerCargoAndResultLines) {
 
 TEST(EstimatePrintout, FreightLineAlwaysOthersOnlyWhenNotZero) {
     CalcSeat seat;
-    auto pb = make(seat.tmp_dir.path);
+    auto pb = make(seat.tmp_dir.str());
     Resultsm r(*seat.est, "TOOLEST");
     r.print_est(*pb);
     std::vector<std::string> res;
@@ -255,7 +255,7 @@ TEST(EstimatePrintout, FreightLineAlwaysOthersOnlyWhenNotZero) {
 TEST(EstimatePrintout, ExtraDaysLineAndAReprintStartsAfresh) {
     CalcSeat seat;
     seat.voy({{"z_cl1", 30.0}, {"z_con1", 3.0}, {"z_bunk_pr", 100.0}, {"extraseads", 1.0}, {"extrads", 2.0}});
-    auto pb = make(seat.tmp_dir.path);
+    auto pb = make(seat.tmp_dir.str());
     Resultsm r(*seat.est, "TOOLEST");
     r.print_est(*pb);
     r.print_est(*pb);

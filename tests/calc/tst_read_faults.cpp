@@ -33,7 +33,7 @@ struct Failing {
     std::atomic<int> reads{0};
     int after = 0;  // reads of the rates table that still pass
     explicit Failing(CalcSeat& seat, int pass) : after(pass) {
-        const std::string curval = (std::filesystem::path(seat.data_dir.path) / "curval.dbf").string();
+        const std::string curval = seat.data_dir.file("curval.dbf");
         fs.refuse = [this, curval](const enginetest::FaultFs::Call& c) {
             return c.kind == enginetest::FaultFs::Call::Kind::read && c.path == curval && ++reads > after;
         };
@@ -70,7 +70,7 @@ TEST(ReadFaults, ThePrintoutEndsAndSaysWhichTableItCouldNotRead) {
     pound_estimate(seat);
     seat.ui.keep_initial_number = true;
     Failing f(seat, 3);
-    auto pb = print_bas::create(seat.tmp_dir.path, [] { return std::string("0000001"); });
+    auto pb = print_bas::create(seat.tmp_dir.str(), [] { return std::string("0000001"); });
     ASSERT_TRUE(pb) << pb.status().message();
     Resultsm r(*seat.est, "TOOLEST");
     (void)r.print_est(**pb);  // the lines are written; the message tells what they lack

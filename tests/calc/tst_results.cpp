@@ -347,7 +347,7 @@ TEST(Results, OneResultServesEveryConsumer) {
     EXPECT_EQ(bunker_list(r).ListBunk.size(), r.points.size());
     EXPECT_EQ(laytime_list(r, "D").ListDS.size(), r.points.size());
 
-    auto pb = print_bas::create(seat.tmp_dir.path, [] { return std::string("0000001"); });
+    auto pb = print_bas::create(seat.tmp_dir.str(), [] { return std::string("0000001"); });
     ASSERT_TRUE(pb);
     ASSERT_TRUE(write_printout(r, **pb));
     std::map<std::string, std::string> tch;

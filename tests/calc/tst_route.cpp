@@ -12,28 +12,17 @@ using namespace testing_support;
 using calc::list_route;
 using engine::Value;
 
-const std::string A = std::string("\x10\x10\x10\x41");
-const std::string B = std::string("\x10\x10\x10\x42");
-const std::string C = std::string("\x10\x10\x10\x43");
-
-class Route : public ::testing::Test {
+class Route : public RouteTest {
 protected:
-    Route() : seat(inst) {
-        seat.start();
+    Route() {
         inst.add_terms("SATPMSHEX", "SAT", 12, "MON", 8, 168.0 / 124.0);
         inst.add_terms("SHINC", "", 0, "", 0, 1);
         inst.add_terms("ALLWEEK", "SUN", 0, "SAT", 24, 0);
-        voy().set("z_sb1", Value(10.0));
-        voy().set("z_sl1", Value(12.0));
         voy().set("z_start", Value(at(2026, 4, 16, 10, 0)));  // a Thursday
         est().subscribe(estimate::Listener::results, [this](estimate::Refresh r) {
             if (r == estimate::Refresh::res) ++results_refreshed;
         });
     }
-    estimate::CurrentEstimate& est() { return *seat.est; }
-    estimate::Record& voy() { return seat.est->voy; }
-    Installation inst;
-    Seat seat;
     int results_refreshed = 0;
 };
 

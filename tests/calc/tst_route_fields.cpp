@@ -14,20 +14,14 @@ using namespace testing_support;
 using calc::list_route;
 using engine::Value;
 
-const std::string A = std::string("\x10\x10\x10\x41");
-const std::string B = std::string("\x10\x10\x10\x42");
 const std::string S = std::string("\x10\x10\x10\x53");
 
-class RouteFields : public ::testing::Test {
+class RouteFields : public RouteTest {
 protected:
-    RouteFields() : seat(inst) {
-        seat.start();
+    RouteFields() {
         inst.add_terms("SHINC", "", 0, "", 0, 1);
-        est().voy.set("z_sb1", Value(10.0));
-        est().voy.set("z_sl1", Value(12.0));
         est().voy.set("z_vessel", Value(std::string("OCEAN STAR")));
     }
-    estimate::CurrentEstimate& est() { return *seat.est; }
     // This year's port expenses with one canal transit for the vessel.
     void add_canal_transit(const std::string& vessel) {
         const auto layout = data::port_expenses_table(2026);
@@ -35,8 +29,6 @@ protected:
         inst.add(layout.file, {{"d_port", std::string("SUEZ")}, {"d_vessel", vessel}, {"d_ds", 0.0},
                                {"d_hs", 14.0}, {"d_min", 30.0}, {"d_am_dm", 250000.0}});
     }
-    Installation inst;
-    Seat seat;
 };
 
 TEST_F(RouteFields, ACanalTakesItsTransitFromThisYearsPortExpenses) {

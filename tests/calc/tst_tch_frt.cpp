@@ -185,7 +185,7 @@ TEST(TchFrt, PrintoutLines) {
     TchFrt w(*seat.est);
     w.refresh_list();
     w.choose(2);
-    auto pb = print_bas::create(seat.tmp_dir.path, [] { return std::string("0000042"); });
+    auto pb = print_bas::create(seat.tmp_dir.str(), [] { return std::string("0000042"); });
     ASSERT_TRUE(pb);
     w.do_rep(**pb, "SOYBEANS SANTOS-ROTTERDAM");
     const auto lines = (*pb)->lines();

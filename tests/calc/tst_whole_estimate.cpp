@@ -218,7 +218,7 @@ TEST_F(WholeEstimate, FreightAndTceTables) {
 }
 
 TEST_F(WholeEstimate, PrintoutLines) {
-    auto pb = print_bas::create(seat.tmp_dir.path);
+    auto pb = print_bas::create(seat.tmp_dir.str());
     ASSERT_TRUE(pb);
     Resultsm r(*seat.est, "TOOLEST");
     r.print_est(**pb);

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,17 +22,11 @@
 #include "estimate/catalogue_source.h"
 #include "estimate/current_estimate.h"
 #include "estimate/fake_ui.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
-
-inline fs::path fresh_dir(const std::string& tag) {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("kovran-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir);
-    return dir;
-}
 
 // One field assignment of a reference record; codes go in as raw bytes.
 struct F {
@@ -42,12 +35,14 @@ struct F {
 };
 
 class Installation {
+    // Declared first: `root` is its path. Empty for an installation of another process.
+    std::unique_ptr<testsupport::TempDir> owned_;
+
 public:
-    explicit Installation(const std::string& tag = "est") : root(fresh_dir(tag)) {
-        data_dir = root / "CLASS";
-        tmp_dir = root / "TMP";
-        fs::create_directories(data_dir);
-        fs::create_directories(tmp_dir);
+    explicit Installation(const std::string& tag = "est")
+        : owned_(std::make_unique<testsupport::TempDir>(tag)), root(owned_->path()) {
+        data_dir = owned_->dir("CLASS");
+        tmp_dir = owned_->dir("TMP");
         for (const auto& t : data::data_directory_tables()) {
             auto st = engine::Table::create((data_dir / t.file).string(), t.fields, t.tags);
             EXPECT_TRUE(st) << t.file << ": " << st.message();
@@ -57,11 +52,7 @@ public:
     struct Existing {
         fs::path root;
     };
-    explicit Installation(Existing e) : root(e.root), data_dir(root / "CLASS"), tmp_dir(root / "TMP"), owner_(false) {}
-    ~Installation() {
-        std::error_code ec;
-        if (owner_) fs::remove_all(root, ec);
-    }
+    explicit Installation(Existing e) : root(e.root), data_dir(root / "CLASS"), tmp_dir(root / "TMP") {}
 
     std::string path(const std::string& file) const { return (data_dir / file).string(); }
 
@@ -108,9 +99,6 @@ public:
     }
 
     fs::path root, data_dir, tmp_dir;
-
-private:
-    bool owner_ = true;
 };
 
 // A seat: the access layer, the scripted person and the current estimate.

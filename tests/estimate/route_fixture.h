@@ -64,4 +64,24 @@ inline std::vector<estimate::Record> route(estimate::CurrentEstimate& est) {
 
 inline engine::DateTime at(int y, int m, int d, int hh, int mm) { return util::make_datetime(y, m, d, hh, mm); }
 
+// Port codes of the route tests: raw bytes that sort A < B < C.
+inline const std::string A = "\x10\x10\x10\x41";
+inline const std::string B = "\x10\x10\x10\x42";
+inline const std::string C = "\x10\x10\x10\x43";
+
+// A seat with a new estimate on an empty installation; the vessel makes 10 knots in
+// ballast and 12 laden.
+class RouteTest : public ::testing::Test {
+protected:
+    RouteTest() : seat(inst) {
+        seat.start();
+        voy().set("z_sb1", engine::Value(10.0));
+        voy().set("z_sl1", engine::Value(12.0));
+    }
+    estimate::CurrentEstimate& est() { return *seat.est; }
+    estimate::Record& voy() { return seat.est->voy; }
+    Installation inst;
+    Seat seat;
+};
+
 }  // namespace testing_support

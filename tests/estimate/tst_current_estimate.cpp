@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -17,6 +14,7 @@
 
 #include "estimate/estimate_fixture.h"
 #include "estimate/layouts.h"
+#include "support/seats.h"
 
 namespace {
 
@@ -352,48 +350,32 @@ TEST(Record, CopiesFieldByFieldByName) {
     ASSERT_TRUE((*t)->close());
 }
 
-// Two seats as two processes on one installation. The test re-runs its own binary as the
-// other seat:
+// Two seats as two processes on one installation; the other seat is this binary run again:
 //   1. the other seat starts with the stem 3780525, adds a port to its route and says so;
 //   2. this seat starts in the same hundredth (the same stem) and must take another name;
 //   3. the other seat is told to look again: its route must be as it left it.
-const char* env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-bool wait_for_file(const std::filesystem::path& p) {
-    for (int i = 0; i < 600 && !std::filesystem::exists(p); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return std::filesystem::exists(p);
-}
-
-TEST(CurrentEstimateSeats, OtherSeat) {
-    if (std::string(env("KOVRAN_SEAT_ROOT")).empty()) GTEST_SKIP() << "run by TwoProcessesInTheSameHundredth";
-    const std::filesystem::path root = env("KOVRAN_SEAT_ROOT");
+testsupport::RegisterRole same_hundredth("same-hundredth", [](const std::vector<std::string>& a) {
+    const std::filesystem::path root = a.at(0);
     Installation inst(Installation::Existing{root});
     Seat seat(inst);
     seat.est->name_tmp = [] { return std::string("3780525"); };
-    seat.start();
-    ASSERT_EQ(seat.est->est_file(), "E3780525");
-    append_point(seat.est->tmp_est(), 2, "D", "ANTWERP");
-    std::ofstream(root / "ready") << "1";
-    ASSERT_TRUE(wait_for_file(root / "go"));
-    auto points = rows(seat.est->tmp_est());
-    ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(util::trim(points[1].text("cport")), "ANTWERP");
-}
+    if (!seat.est->create_tmpdbf() || !seat.est->new_voy(false)) return 2;
+    if (seat.est->est_file() != "E3780525") return 3;
+    auto& t = seat.est->tmp_est();
+    if (!t.append_blank() ||
+        !t.replace({{"num_point", Value(2.0)}, {"stat", Value(std::string("D"))}, {"cport", Value(std::string("ANTWERP"))}}))
+        return 4;
+    testsupport::raise_flag((root / "ready").string());
+    if (!testsupport::wait_for_flag((root / "go").string())) return 5;
+    auto points = rows(t);
+    if (points.size() != 2u) return 6;
+    return util::trim(points[1].text("cport")) == "ANTWERP" ? 0 : 7;
+});
 
-#ifndef _WIN32
 TEST(CurrentEstimateSeats, TwoProcessesInTheSameHundredth) {
     Installation inst;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string cmd = "KOVRAN_SEAT_ROOT='" + inst.root.string() + "' '" + self +
-                            "' --gtest_filter=CurrentEstimateSeats.OtherSeat > '" +
-                            (inst.root / "seat.log").string() + "' 2>&1";
-    int rc = -1;
-    std::thread other([&] { rc = std::system(cmd.c_str()); });
-    const bool ready = wait_for_file(inst.root / "ready");
+    testsupport::Seat other("same-hundredth", {inst.root.string()});
+    const bool ready = testsupport::wait_for_flag((inst.root / "ready").string(), 30);
     if (ready) {
         Seat seat(inst);
         seat.est->name_tmp = [] { return std::string("3780525"); };
@@ -401,14 +383,12 @@ TEST(CurrentEstimateSeats, TwoProcessesInTheSameHundredth) {
         EXPECT_NE(seat.est->est_file(), "E3780525");
         EXPECT_EQ(rows(seat.est->tmp_est()).size(), 1u);
     }
-    std::ofstream(inst.root / "go") << "1";
-    other.join();
-    ASSERT_TRUE(ready) << "the other seat did not start";
-    std::ifstream log(inst.root / "seat.log");
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(rc, 0) << text;
-    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+    testsupport::raise_flag((inst.root / "go").string());
+    const int rc = other.wait();
+    ASSERT_TRUE(ready) << "the other seat did not start (it ended with " << rc << ")";
+    // 2: it could not start; 3: it did not get the stem; 4: its point was not written;
+    // 5: it was never told to look again; 6, 7: its route was not as it left it.
+    EXPECT_EQ(rc, 0);
 }
-#endif
 
 }  // namespace

@@ -4,24 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 #include "engine/table.h"
 #include "estimate/table_rows.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
 namespace {
-
-struct Dir {
-    std::filesystem::path path;
-    Dir() {
-        path = std::filesystem::temp_directory_path() / ("kovran-rows-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-    }
-    ~Dir() { std::filesystem::remove_all(path); }
-};
 
 struct ResetCounter : util::RowModel::Observer {
     int resets = 0;
@@ -69,8 +59,8 @@ std::vector<estimate::TableColumn> columns() {
 }  // namespace
 
 TEST(TableRows, ShowsTheTagsOrderReadingOnlyTheBlocksShown) {
-    Dir dir;
-    auto t = make_table((dir.path / "dist.dbf").string());
+    testsupport::TempDir dir{"rows"};
+    auto t = make_table(dir.file("dist.dbf"));
     estimate::TableRowModel m(*t, "dist12", columns(), 40, 4);
     ResetCounter obs;
     m.add_observer(&obs);
@@ -110,8 +100,8 @@ TEST(TableRows, ShowsTheTagsOrderReadingOnlyTheBlocksShown) {
 }
 
 TEST(TableRows, FilterPrefixAndAnotherSeatsWrites) {
-    Dir dir;
-    const std::string path = (dir.path / "dist.dbf").string();
+    testsupport::TempDir dir{"rows"};
+    const std::string path = dir.file("dist.dbf");
     auto t = make_table(path);
     estimate::TableRowModel known(*t, "known", columns());
     ASSERT_TRUE(known.refresh().is_ok());
@@ -146,8 +136,8 @@ TEST(TableRows, FilterPrefixAndAnotherSeatsWrites) {
 }
 
 TEST(TableRows, AColumnOfNoFieldIsReported) {
-    Dir dir;
-    auto t = make_table((dir.path / "dist.dbf").string());
+    testsupport::TempDir dir{"rows"};
+    auto t = make_table(dir.file("dist.dbf"));
     estimate::TableRowModel m(*t, "dist12", {{"kodp1", "From", {}}, {"nosuch", "?", {}}});
     auto s = m.refresh();
     EXPECT_EQ(s.code(), Code::not_found);

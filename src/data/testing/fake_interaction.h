@@ -188,4 +188,32 @@ private:
     int waits_ = 0;
 };
 
+// The scripted person that also keeps the messages and the notices it was shown in plain
+// lists, for tests that read them in order. The test folders set its defaults for what
+// their code asks.
+class RecordingInteraction : public FakeInteraction {
+public:
+    struct Message {
+        std::string text;
+        Buttons buttons = Buttons::ok;
+        Icon icon = Icon::none;
+        std::string title;
+    };
+    std::vector<Message> messages;
+    std::vector<std::string> notices;  // notices and waits with a notice
+
+    Answer ask(const Question& q) override {
+        messages.push_back({q.text, q.buttons, q.icon, q.title});
+        return FakeInteraction::ask(q);
+    }
+    void show_notice(const std::string& text) override {
+        notices.push_back(text);
+        FakeInteraction::show_notice(text);
+    }
+    Key wait_notice(const std::string& text, double timeout_seconds) override {
+        notices.push_back(text);
+        return FakeInteraction::wait_notice(text, timeout_seconds);
+    }
+};
+
 }  // namespace data::testing
