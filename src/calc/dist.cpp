@@ -66,15 +66,12 @@ double DISP12(estimate::Context& ctx, const std::string& mp1_in, const std::stri
                 if (v) result = v->number();
             }
             if (d12) {
-                // A new pair whose write is refused is taken back: no blank pair stays.
+                // A new pair is written whole or not at all: no blank pair stays.
                 engine::Status st;
                 if (!hit) {
-                    st = estimate::append_record(*ctx.tables, *t, [&] {
-                        engine::Status w = t->replace_raw("kodp1", mp1);
-                        if (w) w = t->replace_raw("kodp2", mp2);
-                        if (w) w = t->replace("distance", engine::Value(std::round(*d12)));
-                        return w;
-                    }).status();
+                    st = estimate::append_record(*ctx.tables, *t, {{"distance", engine::Value(std::round(*d12))}},
+                                                 {{"kodp1", mp1}, {"kodp2", mp2}})
+                             .status();
                 } else if (ctx.tables->rec_lock(*t)) {
                     st = t->replace("distance", engine::Value(std::round(*d12)));
                     (void)t->unlock();  // the lock goes with the table when it is closed

@@ -116,11 +116,9 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
         if (entry.save && rate > 0) {
             estimate::TablePtr curval = ctx.tables->open("CURVAL");
             if (curval) {
-                const auto st = estimate::append_record(*ctx.tables, *curval, [&] {
-                    return curval->replace({{"val_name", engine::Value(cc)},
-                                            {"val_date", engine::Value(dd)},
-                                            {"val_cur", engine::Value(rate)}});
-                });
+                const auto st = estimate::append_record(
+                    *ctx.tables, *curval,
+                    {{"val_name", engine::Value(cc)}, {"val_date", engine::Value(dd)}, {"val_cur", engine::Value(rate)}});
                 if (!st) tell_not_saved(ctx.ui, st.status());
             }
         }
@@ -129,11 +127,9 @@ double get_roe(estimate::CurrentEstimate& est, const std::string& cc_in, engine:
     if (rate != 0) {
         estimate::TablePtr curvest = ctx.tables->open("CURVEST");
         if (curvest) {
-            const auto st = estimate::append_record(*ctx.tables, *curvest, [&] {
-                engine::Status w = curvest->replace_raw("val_estvoy", code);
-                if (w) w = curvest->replace({{"val_name", engine::Value(cc)}, {"val_cur", engine::Value(rate)}});
-                return w;
-            });
+            const auto st = estimate::append_record(*ctx.tables, *curvest,
+                                                    {{"val_name", engine::Value(cc)}, {"val_cur", engine::Value(rate)}},
+                                                    {{"val_estvoy", code}});
             if (!st) tell_not_saved(ctx.ui, st.status());
         }
         curvest.reset();

@@ -75,6 +75,8 @@ public:
     // holds the table's header. False when the append was given up (nothing appended):
     // the caller must not write.
     bool add_rec(double wwait, const std::string& ali);
+    // The same with a whole record, written in one go (nullptr: a blank one).
+    bool add_rec(double wwait, const std::string& ali, const engine::Table::NewRecord* record);
     // Bookmark of the position of `ali`: "TOP", "BOTTOM" or the record number in 10
     // characters, right-aligned.
     std::string CNREC(const std::string& ali);

@@ -61,13 +61,16 @@ bool TableAccess::rec_lock(double wwait, const std::string& ali_bas) {
     }
 }
 
-bool TableAccess::add_rec(double wwait, const std::string& ali) {
+bool TableAccess::add_rec(double wwait, const std::string& ali) { return add_rec(wwait, ali, nullptr); }
+
+bool TableAccess::add_rec(double wwait, const std::string& ali, const engine::Table::NewRecord* record) {
     engine::Table* t = ws_.table(ali);
     if (!t) return false;
     bool notice_shown = false;
     const double retry = wwait > 0 ? wwait : 0;
     t->set_retry(retry);
-    engine::Status st = protect([&] { return t->append_blank(); }, wwait, t->path(), notice_shown);
+    engine::Status st = protect([&] { return record ? t->append(*record) : t->append_blank(); }, wwait, t->path(),
+                                notice_shown);
     t->set_retry(0);
     if (notice_shown) ui_.clear_notice();
     return st.is_ok();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +16,7 @@
 #include "data/paths.h"
 #include "datatool/estimates_cmd.h"
 #include "datatool/field_text.h"
+#include "engine/bulk.h"
 #include "seed/batch.h"
 #include "util/csv.h"
 #include "util/text.h"
@@ -38,10 +42,12 @@ std::vector<std::string> table_files(const std::string& dir) {
     return out;
 }
 
-engine::Result<std::unique_ptr<engine::Table>> open_table(const std::string& path, bool exclusive) {
+engine::Result<std::unique_ptr<engine::Table>> open_table(const std::string& path, bool exclusive,
+                                                          engine::FileSystem* fs = nullptr) {
     engine::OpenOptions options;
     options.mode = exclusive ? engine::OpenMode::exclusive : engine::OpenMode::shared;
     options.retry_seconds = tool_wait;
+    options.fs = fs;
     return engine::Table::open(path, options);
 }
 
@@ -134,14 +140,14 @@ bool tags_agree(engine::Table& t, uint32_t records) {
 // The table that TABLE names, opened shared; nullptr when it is not there or cannot be
 // opened (told on `err`).
 std::unique_ptr<engine::Table> open_named(const std::string& dir, const std::string& table, std::string& path,
-                                          std::ostream& err) {
+                                          std::ostream& err, engine::FileSystem* fs = nullptr) {
     std::string error;
     path = table_path(dir, table, error);
     if (path.empty()) {
         err << "kovran-data: " << error << "\n";
         return nullptr;
     }
-    auto opened = open_table(path, false);
+    auto opened = open_table(path, false, fs);
     if (!opened) {
         err << "kovran-data: " << describe(opened.status()) << "\n";
         return nullptr;
@@ -478,9 +484,9 @@ bool settle_row(const engine::Table& t, const std::vector<const engine::FieldDef
 }  // namespace
 
 int import_table(const std::string& dir, const std::string& table, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+                 std::ostream& err, engine::FileSystem* fs) {
     std::string path;
-    auto opened = open_named(dir, table, path, err);
+    auto opened = open_named(dir, table, path, err, fs);
     if (!opened) return kExitFailed;
     auto& t = *opened;
     const std::string name = file_name(path);
@@ -511,69 +517,99 @@ int import_table(const std::string& dir, const std::string& table, std::istream&
                                                        std::find(columns.begin(), columns.end(), mult) == columns.end())
         columns.push_back(mult);
 
-    // Every row is read and checked before anything is written.
-    std::vector<std::vector<Cell>> rows;
+    // Every row is read and checked before anything is written; the records they make
+    // wait in a spool file, so that memory stays the same whatever the size of the input,
+    // and the table is held only for the length of the write.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), &std::fclose);
+    if (!spool) {
+        err << "kovran-data: " << name << ": no temporary file for the rows: " << std::strerror(errno)
+            << "; nothing was imported\n";
+        return kExitFailed;
+    }
+    engine::Table::NewRecord rec(t);
+    uint64_t rows = 0;
     int row_number = 0;
+    std::vector<Cell> cells(columns.size());
     while (auto fields = reader.next(error)) {
         ++row_number;
-        const std::string where = name + ", row " + std::to_string(row_number) + " (line " +
-                                  std::to_string(reader.line()) + ")";
+        auto where = [&] {
+            return name + ", row " + std::to_string(row_number) + " (line " + std::to_string(reader.line()) + ")";
+        };
         if (!error.empty()) {
-            err << "kovran-data: " << where << ": " << error << "; nothing was imported\n";
+            err << "kovran-data: " << where() << ": " << error << "; nothing was imported\n";
             return kExitFailed;
         }
         if (fields->size() == 1 && fields->front().empty()) continue;  // a blank line
         if (fields->size() != given) {
-            err << "kovran-data: " << where << ": " << fields->size() << " values where the header has " << given
+            err << "kovran-data: " << where() << ": " << fields->size() << " values where the header has " << given
                 << "; nothing was imported\n";
             return kExitFailed;
         }
-        std::vector<Cell> cells(columns.size());
+        for (auto& c : cells) c = Cell{};
         for (size_t i = given; i < columns.size(); ++i) cells[i].empty = true;
         for (size_t i = 0; i < given; ++i) {
             if (!import_cell(*columns[i], (*fields)[i], cells[i], error)) {
-                err << "kovran-data: " << where << ", field " << columns[i]->name << ": " << error
+                err << "kovran-data: " << where() << ", field " << columns[i]->name << ": " << error
                     << "; nothing was imported\n";
                 return kExitFailed;
             }
         }
         if (!settle_row(t, columns, cells, error)) {
-            err << "kovran-data: " << where << ": " << error << "; nothing was imported\n";
+            err << "kovran-data: " << where() << ": " << error << "; nothing was imported\n";
             return kExitFailed;
         }
-        rows.push_back(std::move(cells));
-    }
-
-    std::vector<uint32_t> appended;
-    engine::Status st;
-    for (const auto& cells : rows) {
-        st = t.append_blank();
-        if (st) appended.push_back(t.recno());
-        if (st) st = t.lock_record();
-        for (size_t i = 0; st && i < columns.size(); ++i) {
+        rec.clear();
+        for (size_t i = 0; i < columns.size(); ++i) {
             if (cells[i].empty) continue;
             const char type = columns[i]->type;
-            st = type == 'C' || type == 'N' || type == 'F' ? t.replace_raw(columns[i]->name, cells[i].raw)
-                                                           : t.replace(columns[i]->name, cells[i].value);
-        }
-        (void)t.unlock();
-        if (!st) break;
-    }
-    if (!st) {
-        // Take back what was appended, so that the table is as it was.
-        for (uint32_t recno : appended)
-            if (t.go_to(recno) && t.lock_record()) {
-                (void)t.delete_record();
-                (void)t.unlock();
+            const int field = t.field_index(columns[i]->name);
+            engine::Status st = type == 'C' || type == 'N' || type == 'F' ? rec.set_raw(field, cells[i].raw)
+                                                                          : rec.set(field, cells[i].value);
+            if (!st) {
+                err << "kovran-data: " << where() << ", field " << columns[i]->name << ": " << st.message()
+                    << "; nothing was imported\n";
+                return kExitFailed;
             }
-        if (appended.empty())
-            err << "kovran-data: " << name << ": writing row 1 failed: " << describe(st) << "\n";
-        else
-            err << "kovran-data: " << name << ": writing row " << appended.size() << " failed: " << describe(st)
-                << "; the rows written were deleted again\n";
+        }
+        if (std::fwrite(rec.bytes().data(), 1, rec.bytes().size(), spool.get()) != rec.bytes().size()) {
+            err << "kovran-data: " << name << ": the temporary file for the rows cannot be written: "
+                << std::strerror(errno) << "; nothing was imported\n";
+            return kExitFailed;
+        }
+        ++rows;
+    }
+    if (rows == 0) {
+        out << "imported 0 rows into " << name << "\n";
+        return kExitOk;
+    }
+
+    // All the rows or none: the records become part of the table in one step at the end.
+    engine::Table::Bulk bulk(t);
+    engine::Status st = bulk.begin();
+    const size_t rl = rec.bytes().size();
+    std::vector<char> chunk(std::max<size_t>(1, (size_t(1) << 20) / rl) * rl);
+    if (st && std::fseek(spool.get(), 0, SEEK_SET) != 0)
+        st = engine::Status::error(engine::Code::io, std::string("the temporary file cannot be read back: ") + std::strerror(errno));
+    while (st) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), spool.get());
+        if (got % rl != 0 || (got < chunk.size() && std::ferror(spool.get()))) {
+            st = engine::Status::error(engine::Code::io, "the temporary file cannot be read back");
+            break;
+        }
+        for (size_t at = 0; st && at < got; at += rl) st = bulk.add(std::string_view(chunk.data() + at, rl));
+        if (got < chunk.size()) break;
+    }
+    if (st) st = bulk.commit();
+    if (!st && !bulk.committed()) {
+        bulk.cancel();
+        err << "kovran-data: " << name << ": writing the rows failed: " << describe(st) << "; nothing was imported\n";
         return kExitFailed;
     }
-    out << "imported " << rows.size() << " rows into " << name << "\n";
+    out << "imported " << rows << " rows into " << name << "\n";
+    if (!st) {
+        err << "kovran-data: " << name << ": " << describe(st) << "\n";
+        return kExitFailed;
+    }
     return kExitOk;
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class FileSystem;
+}
+
 namespace datatool {
 
 inline constexpr int kExitOk = 0;
@@ -34,10 +38,13 @@ int pack(const std::string& dir, const std::string& table, std::ostream& out, st
 // Takes back into a damaged table the records its file holds after those its header counts.
 int recover(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
 int export_table(const std::string& dir, const std::string& table, std::ostream& out, std::ostream& err);
-// Appends the CSV rows of `in` to the table; every row is read and checked before the
-// first is written, so a bad row leaves the table as it was.
+// Appends the CSV rows of `in` to the table, all or none: every row is read and checked
+// before the first is written, so a bad row leaves the table as it was, and the rows
+// become part of the table in one step at the end (a failure or a killed tool before it
+// leaves the table as it was). Memory stays the same whatever the size of the input.
+// `fs` is the file system the table is on (nullptr: the real one).
 int import_table(const std::string& dir, const std::string& table, std::istream& in, std::ostream& out,
-                 std::ostream& err);
+                 std::ostream& err, engine::FileSystem* fs = nullptr);
 
 // The table file a TABLE argument names: a logical name of the catalogue or a file stem
 // in the directory; "" when there is none (the message is in `error`).

@@ -79,6 +79,9 @@ public:
     }
     bool rec_lock(engine::Table& table) override { return writes && inner_.rec_lock(table); }
     bool add_rec(engine::Table& table) override { return writes && inner_.add_rec(table); }
+    bool add_rec(engine::Table& table, const engine::Table::NewRecord& record) override {
+        return writes && inner_.add_rec(table, record);
+    }
 
 private:
     bool present(const std::string& logical) const {

@@ -408,8 +408,19 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     m.count = m.layout.count;
     // Records after the counted ones are damage (a count written wrong): shown as none,
     // the next append would write over them. Refused, so that they can be taken back.
+    // An append that was cut short: what it wrote after the count goes (a table that
+    // cannot be written just reads up to its count).
+    const bool cut_short = !options.take_back_records && head.size() > dbf::kOffPending &&
+                           (head[dbf::kOffPending] & dbf::kPendingAppend);
+    if (cut_short && !m.read_only) {
+        if (auto s = m.finish_cut_short_append(hold.f != nullptr); !s) return s;
+        auto now = m.dbf->size();
+        if (!now) return now.status();
+        file_size = *now;
+        m.open_info.reset();
+    }
     if (!options.take_back_records) {
-        auto hidden = m.records_beyond_count(file_size);
+        auto hidden = cut_short && m.read_only ? Result<uint32_t>(0u) : m.records_beyond_count(file_size);
         if (!hidden) return hidden.status();
         if (*hidden) return m.hidden_records(*hidden);
     } else if (m.exclusive) {

@@ -186,6 +186,14 @@ public:
     // while another seat holds the header; works while this open holds it (lock_header),
     // and then leaves it held.
     Status append_blank();
+    // A whole new record, built before anything is written (engine/bulk.h) ...
+    class NewRecord;
+    // ... appended as append_blank() appends, with all its values in one write: no seat
+    // ever sees it blank or half filled. Every value is checked before anything is written.
+    Status append(const NewRecord& record);
+    Status append(const std::vector<std::pair<std::string, Value>>& values);
+    // Many new records appended all or none (engine/bulk.h).
+    class Bulk;
     Status replace(const std::string& field, const Value& value);
     Status replace(const std::vector<std::pair<std::string, Value>>& values);
     // Stores the raw bytes of one text field (codes); shorter input is blank-padded.

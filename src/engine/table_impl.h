@@ -155,6 +155,23 @@ struct Table::Impl {
     Result<uint32_t> live_at(uint32_t pos);
     Status scan_flags(uint32_t last, uint32_t pos, uint32_t& live, uint32_t& found);
 
+    // Appends (docs/table-engine.md, "Appends"). The records an append writes after the
+    // count belong to the table once the count names them; until then the header's
+    // pending mark says that they are an unfinished append's.
+    Status append_one(const std::string& record);
+    // The header's date, count and pending mark in one write.
+    Status write_count(uint32_t n, bool pending);
+    Status write_pending(bool pending);
+    // With the write byte held exclusively (or the table exclusively): when the pending
+    // mark is set, the append that set it was cut short; its records after the count go
+    // and the mark is cleared. `found` tells whether there was one.
+    Status drop_unfinished_append(bool* found = nullptr);
+    // The same at an open that found the mark, holding the write byte shared (or the
+    // table exclusively): the byte is taken exclusively for it and given back shared.
+    Status finish_cut_short_append(bool holding_shared);
+    // Field i's bytes for raw bytes as replace_raw() takes them.
+    Result<std::string> raw_field_bytes(int i, const std::string& bytes) const;
+
     Status update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there);
     Status replace_bytes(const std::vector<std::pair<int, std::string>>& changes);
     Status write_flag(char flag);

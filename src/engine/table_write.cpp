@@ -89,70 +89,145 @@ Status Table::Impl::update_tags(const std::string& before, const std::string& af
 
 // ------------------------------------------------------------------ record writes
 
-Status Table::append_blank() {
-    Impl& m = *impl_;
-    m.pending_top = false;
-    if (auto s = m.refuse_write(); !s) return s;
-    const bool took = !m.exclusive && !m.header_locked;
-    if (took)
-        if (auto s = lock_header(); !s) return s;
-    auto let_go_header = [&] {
-        if (took) {
-            release(*m.dbf, kLockHeader);
-            m.header_locked = false;
-        }
-    };
-    if (auto s = m.begin_write(); !s) {
-        let_go_header();
-        return s;
+Status Table::Impl::write_count(uint32_t n, bool pending) {
+    // Date, count, header and record length (as they are), the reserved bytes and the
+    // pending mark: bytes 1 to 14, one write, so that the count and the mark never part.
+    uint8_t h[dbf::kOffPending];
+    dbf::stamp_today(h);
+    dbf::put_u32(h + dbf::kOffCount - 1, n);
+    dbf::put_u16(h + dbf::kOffHeaderLen - 1, layout.header_len);
+    dbf::put_u16(h + dbf::kOffRecordLen - 1, layout.record_len);
+    h[11] = h[12] = 0;
+    h[dbf::kOffPending - 1] = pending ? dbf::kPendingAppend : 0;
+    return dbf->write_at(dbf::kOffUpdated, h, sizeof h);
+}
+
+Status Table::Impl::write_pending(bool pending) {
+    const uint8_t mark = pending ? dbf::kPendingAppend : 0;
+    return dbf->write_at(dbf::kOffPending, &mark, 1);
+}
+
+Status Table::Impl::drop_unfinished_append(bool* found) {
+    if (found) *found = false;
+    uint8_t h[dbf::kOffPending + 1];
+    auto got = dbf->read_at(0, h, sizeof h);
+    if (!got) return got.status();
+    if (*got < sizeof h || !(h[dbf::kOffPending] & dbf::kPendingAppend)) return Status::ok();
+    if (found) *found = true;
+    // The count in the file is the one that holds: what the cut-short append wrote after
+    // it was never part of the table.
+    const uint32_t c = dbf::get_u32(h + dbf::kOffCount);
+    const uint64_t end = uint64_t(layout.header_len) + uint64_t(c) * layout.record_len;
+    auto size = dbf->size();
+    if (!size) return size.status();
+    if (*size < end) return corrupt_table("the header counts " + std::to_string(c) + " records, beyond the end of the file");
+    if (*size > end + 1)
+        if (auto s = dbf->truncate(end); !s) return s;
+    const char eof_mark = char(dbf::kEndOfFile);
+    if (auto s = dbf->write_at(end, &eof_mark, 1); !s) return s;
+    return write_pending(false);
+}
+
+Status Table::Impl::finish_cut_short_append(bool holding_shared) {
+    if (holding_shared) {
+        release(*dbf, kLockWrite);
+        if (auto s = lock_write_byte(LockKind::exclusive); !s) return s;
     }
-    // The count as it is now: another seat may have appended since we last looked.
-    const uint32_t n = m.count + 1;
-    // Never over a record the count does not name but the file holds.
-    if (auto size = m.dbf->size(); !size || *size >= m.layout.header_len + uint64_t(n) * m.layout.record_len) {
-        auto hidden = size ? m.records_beyond_count(*size) : Result<uint32_t>(size.status());
-        if (!hidden || *hidden) {
-            m.abort_write();
-            let_go_header();
-            return hidden ? m.hidden_records(*hidden) : hidden.status();
-        }
-    }
-    std::string blank_rec;
-    m.set_blank_record();
-    blank_rec = m.rec;
-    std::string bytes = blank_rec;
-    bytes.push_back(char(dbf::kEndOfFile));
-    Status s = m.dbf->write_at(m.layout.header_len + uint64_t(n - 1) * m.layout.record_len, bytes.data(), bytes.size());
-    if (s) {
-        // The record is complete before the count names it.
-        uint8_t h[7];
-        dbf::stamp_today(h);
-        dbf::put_u32(h + 3, n);
-        s = m.dbf->write_at(dbf::kOffUpdated, h, sizeof h);
-    }
-    if (!s) {
-        m.abort_write();
-        let_go_header();
-        m.set_eof();
-        return s;
-    }
-    m.count = n;
-    m.layout.count = n;
-    m.date_written = true;
-    s = m.update_tags(std::string(), blank_rec, n, false);
-    if (!s) {
-        m.abort_write();
-        let_go_header();
-        return s;
-    }
-    s = m.end_write();
-    let_go_header();
-    m.rec = blank_rec;
-    m.recno = n;
-    m.eof = m.bof = false;
-    if (m.order >= 0) m.entry = m.entry_of(size_t(m.order), m.rec, n);
+    Status s = drop_unfinished_append();
+    if (s) s = refresh_count();
+    // The exclusive byte becomes a shared one in one step: no writer comes between.
+    if (holding_shared)
+        if (auto r = dbf->lock(kLockWrite, 1, LockKind::shared, false); !r && s) s = r;
     return s;
 }
+
+Status Table::Impl::append_one(const std::string& record) {
+    pending_top = false;
+    if (!dbf) return Status::error(Code::invalid, "table " + path + " is closed");
+    if (auto s = refuse_write(); !s) return s;
+    if (record.size() != layout.record_len)
+        return Status::error(Code::invalid, "the new record is not one of " + path + " (its length differs)");
+    const bool took = !exclusive && !header_locked;
+    if (took) {
+        if (auto s = lock_with_retry(*dbf, kLockHeader, LockKind::exclusive, retry); !s) {
+            if (s.code() == Code::in_use)
+                return Status::error(Code::in_use, "table " + path + " is in use by another seat (its header is locked)");
+            return s;
+        }
+    }
+    auto let_go_header = [&] {
+        if (took) release(*dbf, kLockHeader);
+    };
+    if (auto s = begin_write(); !s) {
+        let_go_header();
+        return s;
+    }
+    auto fail = [&](Status s) {
+        abort_write();
+        let_go_header();
+        return s;
+    };
+    // The count as it is now: another seat may have appended since we last looked.
+    const uint32_t n = count + 1;
+    const uint64_t at = layout.header_len + uint64_t(n - 1) * layout.record_len;
+    // Never over a record the count does not name but the file holds, unless an append
+    // that was cut short left it.
+    if (auto size = dbf->size(); !size || *size >= at + layout.record_len) {
+        if (!size) return fail(size.status());
+        if (auto s = drop_unfinished_append(); !s) return fail(s);
+        auto now = dbf->size();
+        auto hidden = now ? records_beyond_count(*now) : Result<uint32_t>(now.status());
+        if (!hidden || *hidden) return fail(hidden ? hidden_records(*hidden) : hidden.status());
+    }
+    // The mark first: a seat killed after it leaves a record that the next call takes away.
+    std::string bytes = record;
+    bytes.push_back(char(dbf::kEndOfFile));
+    Status s = write_pending(true);
+    if (s) s = dbf->write_at(at, bytes.data(), bytes.size());
+    if (s) s = write_count(n, false);
+    if (!s) {
+        // Whatever of it reached the file is after the count: it goes now, or else the
+        // mark (if it was written) has the next call take it away.
+        (void)drop_unfinished_append();
+        set_eof();
+        return fail(s);
+    }
+    count = n;
+    layout.count = n;
+    date_written = true;
+    s = update_tags(std::string(), record, n, false);
+    if (!s) {
+        // The record is in the file but not in the index: take it back out of the count,
+        // so that the caller's failure is the whole truth.
+        if (auto undo = write_count(n - 1, true); undo) {
+            count = layout.count = n - 1;
+            (void)drop_unfinished_append();  // the mark has the next call finish it otherwise
+            set_eof();
+            return fail(s);
+        }
+        abort_write();
+        let_go_header();
+        rec = record;
+        recno = n;
+        eof = bof = false;
+        return Status::error(s.code(), "record " + std::to_string(n) + " was appended to " + path +
+                                           ", but its index entries could not be written (" + s.message() +
+                                           "); the next call rebuilds the index");
+    }
+    s = end_write();
+    let_go_header();
+    rec = record;
+    recno = n;
+    eof = bof = false;
+    if (order >= 0) entry = entry_of(size_t(order), rec, n);
+    if (!s)
+        return Status::error(s.code(), "record " + std::to_string(n) + " was appended to " + path +
+                                           ", but the index could not be marked up to date (" + s.message() +
+                                           "); the next call rebuilds it");
+    return s;
+}
+
+Status Table::append_blank() { return impl_->append_one(impl_->blank_record()); }
 
 Status Table::Impl::replace_bytes(const std::vector<std::pair<int, std::string>>& changes) {
     if (auto s = settle(); !s) return s;
@@ -217,24 +292,25 @@ Result<std::string> Table::number_text(const FieldDef& field, const std::string&
 }
 
 
+Result<std::string> Table::Impl::raw_field_bytes(int i, const std::string& bytes) const {
+    const FieldDef& f = layout.fields[size_t(i)];
+    if (f.type == 'N' || f.type == 'F') return dbf::number_field_text(f, bytes, path);
+    if (f.type != 'C') return Status::error(Code::invalid, "field " + f.name + " of " + path + " takes no raw bytes");
+    if (bytes.size() > size_t(f.length))
+        return Status::error(Code::invalid, "field " + f.name + " of " + path + ": " + std::to_string(bytes.size()) +
+                                                " bytes do not fit in " + std::to_string(f.length));
+    std::string padded = bytes;
+    padded.resize(size_t(f.length), ' ');
+    return padded;
+}
+
 Status Table::replace_raw(const std::string& name, const std::string& bytes) {
     Impl& m = *impl_;
     const int i = field_index(name);
     if (i < 0) return Status::error(Code::not_found, "no field " + name + " in " + m.path);
-    Result<std::string> number_text = std::string();
-    if (const char type = m.layout.fields[size_t(i)].type; type == 'N' || type == 'F') {
-        number_text = dbf::number_field_text(m.layout.fields[size_t(i)], bytes, m.path);
-        if (!number_text) return number_text.status();
-    }
-    const FieldDef& f = m.layout.fields[size_t(i)];
-    if (f.type == 'N' || f.type == 'F') return m.replace_bytes({{i, *number_text}});
-    if (f.type != 'C') return Status::error(Code::invalid, "field " + f.name + " of " + m.path + " takes no raw bytes");
-    if (bytes.size() > size_t(f.length))
-        return Status::error(Code::invalid, "field " + f.name + " of " + m.path + ": " + std::to_string(bytes.size()) +
-                                                " bytes do not fit in " + std::to_string(f.length));
-    std::string padded = bytes;
-    padded.resize(size_t(f.length), ' ');
-    return m.replace_bytes({{i, padded}});
+    auto b = m.raw_field_bytes(i, bytes);
+    if (!b) return b.status();
+    return m.replace_bytes({{i, *b}});
 }
 
 Status Table::Impl::write_flag(char flag) {

@@ -39,4 +39,10 @@ bool CatalogueSource::add_rec(engine::Table& table) {
     return access_.add_rec(0, it->second);
 }
 
+bool CatalogueSource::add_rec(engine::Table& table, const engine::Table::NewRecord& record) {
+    auto it = aliases_.find(&table);
+    if (it == aliases_.end()) return static_cast<bool>(table.append(record));
+    return access_.add_rec(0, it->second, &record);
+}
+
 }  // namespace estimate

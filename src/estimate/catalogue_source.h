@@ -17,6 +17,7 @@ public:
     TablePtr open(const std::string& logical, bool exclusive = false) override;
     bool rec_lock(engine::Table& table) override;
     bool add_rec(engine::Table& table) override;
+    bool add_rec(engine::Table& table, const engine::Table::NewRecord& record) override;
 
 private:
     data::TableAccess& access_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/interaction.h"
+#include "engine/bulk.h"
 #include "engine/table.h"
 #include "engine/value.h"
 
@@ -28,23 +29,25 @@ public:
     virtual bool rec_lock(engine::Table& table) = 0;
     // Appends a blank record and makes it current.
     virtual bool add_rec(engine::Table& table) = 0;
+    // Appends a whole record in one write and makes it current, waiting as add_rec()
+    // waits; false when the append was given up or refused (nothing appended).
+    virtual bool add_rec(engine::Table& table, const engine::Table::NewRecord& record) = 0;
 };
 
-// Appends a record to `table` and fills it under its lock with `write`: true when written,
-// false when no record was added (the append given up or not allowed; whatever there was
-// to tell was told on the way). A lock or a write refused takes the appended record back,
-// so that no blank record stays behind, and is returned.
+// Appends a record to `table` with these values (and raw bytes, as replace_raw() takes
+// them) in one write, so that no seat ever sees it blank or half filled: true when
+// written, false when no record was added (the append given up or not allowed; whatever
+// there was to tell was told on the way). A value the field cannot hold is returned, and
+// nothing is appended.
 inline engine::Result<bool> append_record(TableSource& tables, engine::Table& table,
-                                          const std::function<engine::Status()>& write) {
-    if (!tables.add_rec(table)) return false;
-    engine::Status st = tables.rec_lock(table)
-                            ? write()
-                            : engine::Status::error(engine::Code::in_use, "the new record of " + table.path() +
-                                                                                 " could not be locked");
-    if (!st) (void)table.delete_record();  // the refusal above is what counts; a pack removes the record either way
-    (void)table.unlock();  // the lock goes with the table when it is closed
-    if (!st) return st;
-    return true;
+                                          const std::vector<std::pair<std::string, engine::Value>>& values,
+                                          const std::vector<std::pair<std::string, std::string>>& raw = {}) {
+    engine::Table::NewRecord record(table);
+    for (const auto& [field, bytes] : raw)
+        if (auto st = record.set_raw(field, bytes); !st) return st;
+    for (const auto& [field, value] : values)
+        if (auto st = record.set(field, value); !st) return st;
+    return tables.add_rec(table, record);
 }
 
 struct Settings {

@@ -157,14 +157,12 @@ bool CurrentEstimate::new_voy(bool ask) {
     mname_est = kNewVoyageName;
 
     (void)est.zap();
-    if (est.append_blank())
-        (void)est.replace({{"kod_est", engine::Value(std::string())},
-                           {"stat", engine::Value(std::string("L"))},
-                           {"num_point", engine::Value(1.0)}});
+    (void)est.append({{"kod_est", engine::Value(std::string())},
+                      {"stat", engine::Value(std::string("L"))},
+                      {"num_point", engine::Value(1.0)}});
     auto& cargo = *tmp_cargo_;
     (void)cargo.zap();
-    if (cargo.append_blank())
-        (void)cargo.replace({{"kod_est", engine::Value(std::string())}, {"num_point", engine::Value(1.0)}});
+    (void)cargo.append({{"kod_est", engine::Value(std::string())}, {"num_point", engine::Value(1.0)}});
 
     load_blank_voy();
     voy.set("z_cal_ds", engine::Value(std::string(ctx_.settings.spr_isroefix ? "D" : "C")));

@@ -163,18 +163,16 @@ bool EstimateStore::save_as() {
         } else {
             code = new_name_ ? new_name_("ESTP") : "";
             if (code.size() != kCode) return failed("Voyage " + first20(name) + " Can't Be Saved: no code", {});
-            if (!tables_.add_rec(*headers) || !tables_.rec_lock(*headers))
-                return failed("Voyage " + first20(name) + " Can't Be Saved", {});
             // The whole header goes in at once: a value that does not fit leaves no
             // empty estimate behind.
             Record header = est_.voy;
             header.set("kod_est", engine::Value(code));
             header.set("name_est", engine::Value(name));
-            engine::Status w = header.write_to(*headers);
-            if (w) w = headers->replace_raw(kCodeField, code);
-            if (!w) (void)headers->delete_record();
-            (void)headers->unlock();
+            engine::Table::NewRecord rec(*headers);
+            engine::Status w = header.fill(rec, *headers);
+            if (w) w = rec.set_raw(kCodeField, code);
             if (!w) return failed("Voyage " + first20(name) + " Can't Be Saved", w);
+            if (!tables_.add_rec(*headers, rec)) return failed("Voyage " + first20(name) + " Can't Be Saved", {});
             is_new = true;
         }
     }
@@ -215,9 +213,9 @@ EstimateStore::Claim EstimateStore::claim_header(engine::Table& headers, const s
         auto again = st ? headers.seek(code) : engine::Result<bool>(st);
         if (again && !*again) {
             if (!make) return Claim::absent;
-            st = headers.append_blank();
-            if (st) st = headers.lock_record();
-            if (st) st = headers.replace_raw(kCodeField, code);
+            engine::Table::NewRecord rec(headers);
+            st = rec.set_raw(kCodeField, code);
+            if (st) st = headers.append(rec);
         }
         (void)headers.unlock();
         if (!again || !st) {
@@ -282,15 +280,22 @@ bool EstimateStore::write_lines(const std::string& logical, engine::Table& worki
             if (!tables_.rec_lock(*t)) return failed(what, {});
             reuse = on_code(*t, code);
         }
-        if (!reuse && (!tables_.add_rec(*t) || !tables_.rec_lock(*t))) return failed(what, {});
         if (!(st = working.replace_raw(kCodeField, code))) break;
         auto rec = Record::from_table(working);
         if (!rec) {
             st = rec.status();
             break;
         }
-        st = rec->write_to(*t);
-        if (st) st = t->replace_raw(kCodeField, code);
+        if (reuse) {
+            st = rec->write_to(*t);
+            if (st) st = t->replace_raw(kCodeField, code);
+        } else {
+            // A new line goes in whole, in one write.
+            engine::Table::NewRecord line(*t);
+            st = rec->fill(line, *t);
+            if (st) st = line.set_raw(kCodeField, code);
+            if (st && !tables_.add_rec(*t, line)) return failed(what, {});
+        }
         (void)t->unlock();
         if (!st) break;
     }
@@ -364,9 +369,11 @@ bool EstimateStore::open_voy() {
     est_.voy = std::move(header);
     for (auto [table, records] : {std::pair{&est_.tmp_est(), &points}, std::pair{&est_.tmp_cargo(), &cargoes}}) {
         engine::Status st = table->zap();
+        engine::Table::NewRecord line(*table);
         for (const auto& rec : *records) {
-            if (st) st = table->append_blank();
-            if (st) st = rec.write_to(*table);
+            line.clear();
+            if (st) st = rec.fill(line, *table);
+            if (st) st = table->append(line);
         }
         if (st) st = table->go_top();
         if (!st) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/bulk.h"
+
 namespace estimate {
 
 Record::Record(std::vector<engine::FieldDef> fields) : fields_(std::move(fields)) {
@@ -87,6 +89,15 @@ engine::Status Record::write_to(engine::Table& table) const {
     for (size_t i = 0; i < fields_.size(); ++i)
         if (table.field_index(fields_[i].name) >= 0) values.emplace_back(fields_[i].name, values_[i]);
     return table.replace(values);
+}
+
+engine::Status Record::fill(engine::Table::NewRecord& out, const engine::Table& table) const {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const int f = table.field_index(fields_[i].name);
+        if (f < 0) continue;
+        if (auto st = out.set(f, values_[i]); !st) return st;
+    }
+    return engine::Status::ok();
 }
 
 }  // namespace estimate

@@ -44,6 +44,8 @@ public:
     void assign_from(const Record& other);
     // Writes every field this record and the table's current record both have.
     engine::Status write_to(engine::Table& table) const;
+    // Sets every field this record and a new record of the table both have.
+    engine::Status fill(engine::Table::NewRecord& out, const engine::Table& table) const;
 
     // The blank value of a field type.
     static engine::Value blank_value(const engine::FieldDef& field);

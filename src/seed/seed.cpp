@@ -15,6 +15,7 @@
 #include "data/cp1251.h"
 #include "data/layouts.h"
 #include "data/paths.h"
+#include "engine/bulk.h"
 #include "engine/platform.h"
 #include "engine/table.h"
 #include "seed/csv.h"
@@ -372,30 +373,40 @@ bool prepare(const std::string& dir, const Source& src, const data::TableLayout&
     return true;
 }
 
-// Writes the prepared records into the empty table; on a failure the table is emptied
-// again so that a later `--seed-only` finds it empty.
+// Writes the prepared records into the empty table, all or none: on a failure before the
+// records are part of it the table is left empty, so that a later `--seed-only` fills it.
 bool write(data::TableAccess& access, const Source& src, engine::Table& table, const std::vector<Record>& records,
            std::string& error) {
+    engine::Table::Bulk bulk(table);
     auto fail = [&](const std::string& why) {
+        bulk.cancel();
         error = table.path() + ": " + why;
-        (void)table.zap();  // the reason above is what is reported; an empty table is filled again next time
         return false;
     };
-    for (const auto& rec : records) {
+    if (auto st = bulk.begin(); !st) return fail(describe(st));
+    engine::Table::NewRecord rec(table);
+    for (const auto& r : records) {
         std::string code;
         if (!src.counter.empty()) {
             code = access.new_name(src.counter);
             if (code.size() != static_cast<size_t>(data::kCodeWidth))
                 return fail("no code from the counter " + src.counter + " (ACC_INF cannot be written)");
         }
-        // One replace for the whole record keeps each tag's key written once. Text values
-        // are stored as their bytes, so codes go in unchanged.
-        auto values = rec.values;
-        for (const auto& [field, bytes] : rec.raw) values.emplace_back(field, engine::Value(bytes));
-        if (!code.empty()) values.emplace_back(src.code_field, engine::Value(code));
-        if (auto st = table.append_blank(); !st) return fail(describe(st));
-        if (!values.empty())
-            if (auto st = table.replace(values); !st) return fail(where(src.csv, rec.line) + ": " + describe(st));
+        // Text values are stored as their bytes, so codes go in unchanged.
+        rec.clear();
+        engine::Status st;
+        for (const auto& [field, value] : r.values)
+            if (st) st = rec.set(field, value);
+        for (const auto& [field, bytes] : r.raw)
+            if (st) st = rec.set(field, engine::Value(bytes));
+        if (st && !code.empty()) st = rec.set(src.code_field, engine::Value(code));
+        if (!st) return fail(where(src.csv, r.line) + ": " + describe(st));
+        if (st = bulk.add(rec); !st) return fail(describe(st));
+    }
+    if (auto st = bulk.commit(); !st) {
+        // After the commit the records are in, and the message says what failed after it.
+        error = table.path() + ": " + describe(st);
+        return false;
     }
     return true;
 }
@@ -469,11 +480,7 @@ bool add_counters(const std::string& dir, Outcome& out) {
     }
     for (const auto& counter : kCounters) {
         if (present.count(counter)) continue;
-        if (auto st = t.append_blank(); !st) {
-            out.error = path + ": " + describe(st);
-            return false;
-        }
-        if (auto st = t.replace("typ_inf", engine::Value(counter)); !st) {
+        if (auto st = t.append({{"typ_inf", engine::Value(counter)}}); !st) {
             out.error = path + ": " + describe(st);
             return false;
         }

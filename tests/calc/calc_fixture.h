@@ -49,6 +49,7 @@ public:
     }
     bool rec_lock(engine::Table& t) override { return inner_.rec_lock(t); }
     bool add_rec(engine::Table& t) override { return inner_.add_rec(t); }
+    bool add_rec(engine::Table& t, const engine::Table::NewRecord& r) override { return inner_.add_rec(t, r); }
 
     // Appends one record to the table of a logical name.
     void append(const std::string& logical, const Fields& values) {

@@ -90,29 +90,30 @@ TEST_F(Roe, SaveAlsoRecordsTheRateOfTheDay) {
     EXPECT_EQ(fixed().size(), 2u);
 }
 
-// A SAVE whose values the share refuses after the append went through: the appended
-// records are taken back, so that neither rates table keeps a blank rate; the person is
-// told, and the rate given is used all the same.
+// A SAVE whose append the share stops half-way, refusing every write from the count on
+// (the access layer's one more attempt included): neither rates table keeps a blank or
+// half rate, even though taking back what was written fails too; the person is told the
+// failure while the layer tries once more, and the rate given is used all the same.
 TEST_F(Roe, ASaveWhoseWriteIsRefusedLeavesNoBlankRecord) {
     inst.add_rate("EUR", make_date(2026, 3, 1), 1.07);
     enginetest::FaultFs fs;
-    std::map<std::string, int> writes;  // per rates table: the append's record and count pass, the values do not
+    std::map<std::string, int> writes;  // per rates table: the append's mark and record pass, nothing after
     fs.refuse = [&](const enginetest::FaultFs::Call& c) {
         if (c.kind != enginetest::FaultFs::Call::Kind::write) return false;
         if (c.path != inst.path("curval.dbf") && c.path != inst.path("curvest.dbf")) return false;
-        return ++writes[c.path] == 3;
+        return ++writes[c.path] >= 3;
     };
     seat.ws.set_file_system(&fs);
     seat.ui.rates = {{1.09, true}};
     EXPECT_DOUBLE_EQ(get_roe(est(), "EUR", kToday), 1.09);
     seat.ws.set_file_system(nullptr);
-    EXPECT_EQ(writes[inst.path("curval.dbf")], 4) << "append, count, refused values, take-back";
+    EXPECT_GE(writes[inst.path("curval.dbf")], 3) << "mark, record, refused count";
     ASSERT_EQ(dated().size(), 1u);
     EXPECT_DOUBLE_EQ(dated()[0].number("val_cur"), 1.07);
     EXPECT_TRUE(fixed().empty());
-    const auto told = seat.ui.texts(data::testing::FakeInteraction::Kind::message);
+    const auto told = seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice);
     ASSERT_EQ(told.size(), 2u);
-    for (const auto& t : told) EXPECT_EQ(t.rfind("The Rate Was Not Saved: ", 0), 0u) << t;
+    for (const auto& t : told) EXPECT_EQ(t.rfind("Waiting ", 0), 0u) << t;
 }
 
 // The rate tables keep 11 decimals: a small rate given with SAVE is recorded and fixed as

@@ -270,6 +270,7 @@ struct DirectSource : estimate::TableSource {
     }
     bool rec_lock(engine::Table& t) override { return t.lock_record().is_ok(); }
     bool add_rec(engine::Table& t) override { return t.append_blank().is_ok(); }
+    bool add_rec(engine::Table& t, const engine::Table::NewRecord& r) override { return t.append(r).is_ok(); }
 };
 
 // Old and new shapes of the estimate in the crash loop: a line's name tells whose it is.

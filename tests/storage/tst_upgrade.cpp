@@ -140,6 +140,7 @@ struct CountingSource : estimate::TableSource {
     }
     bool rec_lock(engine::Table& t) override { return inner.rec_lock(t); }
     bool add_rec(engine::Table& t) override { return inner.add_rec(t); }
+    bool add_rec(engine::Table& t, const engine::Table::NewRecord& r) override { return inner.add_rec(t, r); }
 };
 
 // A disk with no room for a new file: what a structure change writes first.
@@ -177,6 +178,7 @@ struct FullDiskSource : estimate::TableSource {
     }
     bool rec_lock(engine::Table& t) override { return inner.rec_lock(t); }
     bool add_rec(engine::Table& t) override { return inner.add_rec(t); }
+    bool add_rec(engine::Table& t, const engine::Table::NewRecord& r) override { return inner.add_rec(t, r); }
 };
 
 // One start of the program as far as the upgrades go: what it showed, what it opened.
