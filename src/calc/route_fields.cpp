@@ -9,6 +9,7 @@
 #include "util/text.h"
 #include "calc/roe.h"
 #include "calc/route.h"
+#include "engine/bulk.h"
 #include "data/cp1251.h"
 
 namespace calc {
@@ -297,14 +298,16 @@ void list_route::add_port() {
     auto& t = est_.tmp_est();
     const int number = static_cast<int>(rows_.size()) + 1;
     // A point that could not be added gets no row: the list shows only what is stored.
-    if (engine::Status st = t.append_blank(); !st) {
+    engine::Table::NewRecord point(t);
+    engine::Status st = point.set("num_point", Value(static_cast<double>(number)));
+    if (st) st = point.set_raw("kod_est", est_.mkod_est);
+    if (st) st = t.append(point);
+    if (!st) {
         if (est_.context().ui)
             est_.context().ui->message("Not stored: " + data::from_native(st.message()), data::Buttons::ok, data::Icon::exclamation,
                                        data::kTitle);
         return;
     }
-    (void)t.replace({{"num_point", Value(static_cast<double>(number))}});
-    (void)t.replace_raw("kod_est", est_.mkod_est);
     change_ = Change::added;
     rows_.push_back(row_of(estimate::Record(t.fields())));
     rows_.back()[kColDist] = fmt(0, 5, 0);

@@ -92,8 +92,7 @@ std::string TableAccess::new_name(const std::string& typ_info) {
         if (notice_shown) ui_.clear_notice();
         if (!st) return fail(st);
         if (!find()) {
-            st = t->append_blank();
-            if (st) st = t->replace("typ_inf", engine::Value(typ_info));
+            st = t->append({{"typ_inf", engine::Value(typ_info)}});
             if (!st) {
                 (void)t->unlock();
                 return fail(st);

@@ -19,6 +19,7 @@
 
 #include "engine/table.h"
 #include "faultfs.h"
+#include "support/temp_dir.h"
 #include "tool_run.h"
 #include "util/csv.h"
 
@@ -27,16 +28,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Dir {
-    std::string path;
-    Dir() {
-        std::string base = (fs::temp_directory_path() / "kovran-import-XXXXXX").string();
-        path = mkdtemp(base.data());
-    }
-    ~Dir() { fs::remove_all(path); }
-    std::string file(const std::string& n) const { return path + "/" + n; }
-};
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -106,9 +97,9 @@ constexpr int kRows = 3000;
 }  // namespace
 
 TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
-    Dir dir;
-    ASSERT_EQ(tool({"init", dir.path}).rc, 0);
-    ASSERT_EQ(tool({"import", dir.path, "distport", "-"}, rows_of(0, 40)).rc, 0);
+    testsupport::TempDir dir("import");
+    ASSERT_EQ(tool({"init", dir.str()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.str(), "distport", "-"}, rows_of(0, 40)).rc, 0);
     constexpr int kImports = 12;
     for (int f = 1; f <= kImports; ++f) std::ofstream(dir.file("in" + std::to_string(f) + ".csv")) << rows_of(f, kRows);
 
@@ -120,7 +111,7 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
         readers.emplace_back([&, r] {
             const std::string out = dir.file("export" + std::to_string(r)), err = out + ".err";
             while (!done) {
-                const int rc = wait_tool(spawn_tool({"--wait", "30", "export", dir.path, "distport"}, out, err));
+                const int rc = wait_tool(spawn_tool({"--wait", "30", "export", dir.str(), "distport"}, out, err));
                 EXPECT_EQ(rc, 0) << slurp(err);
                 for (auto& [file, n] : rows_by_file(slurp(out), "export during the imports"))
                     if (file != "F000" && file != "F099") {
@@ -135,7 +126,7 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
     {
         std::ofstream(dir.file("in0.csv")) << rows_of(99, kRows);
         const std::string in = dir.file("in0.csv");
-        ASSERT_EQ(wait_tool(spawn_tool({"--wait", "30", "import", dir.path, "distport", in}, in + ".out", in + ".err")), 0);
+        ASSERT_EQ(wait_tool(spawn_tool({"--wait", "30", "import", dir.str(), "distport", in}, in + ".out", in + ".err")), 0);
     }
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
 
@@ -147,7 +138,7 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
         for (int i = 1; i <= 4; ++i) {
             const int f = wave * 4 + i;
             const std::string in = dir.file("in" + std::to_string(f) + ".csv");
-            running[f] = spawn_tool({"--wait", "30", "import", dir.path, "distport", in}, in + ".out", in + ".err");
+            running[f] = spawn_tool({"--wait", "30", "import", dir.str(), "distport", in}, in + ".out", in + ".err");
             ASSERT_GT(running[f], 0);
         }
         for (auto& [f, pid] : running) {
@@ -161,7 +152,7 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
     for (auto& r : readers) r.join();
     EXPECT_GT(exports.load(), 2);
 
-    const ToolRun final_export = tool({"export", dir.path, "distport"});
+    const ToolRun final_export = tool({"export", dir.str(), "distport"});
     ASSERT_EQ(final_export.rc, 0) << final_export.err;
     auto rows = rows_by_file(final_export.out, "after the imports");
     EXPECT_EQ(rows["F000"], 40);
@@ -183,15 +174,15 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
     }
     std::printf("killed imports: %d left every row, %d none; %d exports read meanwhile\n", killed_in, killed_out,
                 exports.load());
-    EXPECT_EQ(tool({"check", dir.path}).rc, 0);
+    EXPECT_EQ(tool({"check", dir.str()}).rc, 0);
 }
 
 // The tool's report is the truth at whatever write the import fails: "nothing was
 // imported" and the table's file as it was, or "imported N rows" and every row in it.
 TEST(ImportSeats, AFailedWriteAtAnyPointIsReportedAsWhatTheTableHolds) {
-    Dir dir;
-    ASSERT_EQ(tool({"init", dir.path}).rc, 0);
-    ASSERT_EQ(tool({"import", dir.path, "distport", "-"}, rows_of(0, 40)).rc, 0);
+    testsupport::TempDir dir("import");
+    ASSERT_EQ(tool({"init", dir.str()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.str(), "distport", "-"}, rows_of(0, 40)).rc, 0);
     const std::string table = dir.file("distport.dbf"), index = dir.file("distport.cdx");
     const std::string before = slurp(table), before_index = slurp(index);
     const std::string csv = rows_of(1, 30);
@@ -203,10 +194,10 @@ TEST(ImportSeats, AFailedWriteAtAnyPointIsReportedAsWhatTheTableHolds) {
         enginetest::FaultFs faults(n, enginetest::FaultFs::Mode::fail);
         std::istringstream in(csv);
         std::ostringstream out, err;
-        const int rc = datatool::import_table(dir.path, "distport", in, out, err, &faults);
+        const int rc = datatool::import_table(dir.str(), "distport", in, out, err, &faults);
         const std::string when = "change " + std::to_string(n) + " failed: " + err.str();
         // A seat that opens the table finds it settled (and rebuilds a stale index).
-        const ToolRun look = tool({"export", dir.path, "distport"});
+        const ToolRun look = tool({"export", dir.str(), "distport"});
         ASSERT_EQ(look.rc, 0) << when << look.err;
         const auto rows = rows_by_file(look.out, when);
         if (!faults.hit()) {

@@ -92,11 +92,8 @@ engine::Status print_bas::put(const std::string& field, const std::string& value
 
 void print_bas::new_pnam(const std::string& new_id, int new_nm) {
     if (!error_) return;
-    error_ = table_->append_blank();
-    if (!error_) return;
-    error_ = table_->replace({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
-    // A line whose id cannot be written is taken back: no blank line in the printout.
-    if (!error_) (void)table_->delete_record();  // the failure kept above is what the writer hears
+    // The line goes in whole or not at all: no blank line in the printout.
+    error_ = table_->append({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
 }
 
 engine::Status print_bas::set(const std::string& field, const std::string& value) {
