@@ -4,15 +4,11 @@
 #include <QMdiArea>
 #include <QtTest>
 #include <filesystem>
-#include <sstream>
 
 #include "app/core/passwords.h"
-#include "app/ui/program_windows.h"
-#include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
-#include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "support/installation.h"
+#include "support/program.h"
 
 namespace {
 
@@ -34,24 +30,14 @@ class TestEstimateStart : public QObject {
     std::unique_ptr<testsupport::Installation> inst;
 
     std::unique_ptr<app::kovran> make(apptest::FakeInteraction& ui, std::function<bool(int, const std::string&)> ask) {
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = &ui;
-        setup.end_loop = [] {};
-        setup.end_at_once = [] {};
-        setup.ask_password = std::move(ask);
-        auto k = std::make_unique<app::kovran>(std::move(setup));
-        app::register_program_windows(*k);
-        return k;
+        return testsupport::program(*inst, ui, std::move(ask));
     }
 
 private slots:
     void init() {
         inst = std::make_unique<testsupport::Installation>();
-        std::ostringstream out, err;
-        std::filesystem::remove(inst->t.file("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
+        std::string error;
+        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
     }
     void cleanup() { inst.reset(); }
 

@@ -4,7 +4,6 @@
 // and ends through Exit (KOVRAN_QUIT_WHEN_SHOWN), leaving the per-user file of that user.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -12,21 +11,12 @@
 #include "app/core/settings.h"
 #include "app/core/usersettings.h"
 #include "datatool/commands.h"
+#include "support/programs.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string run(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    status = pclose(pipe);
-    return out;
-}
 
 TEST(StartupProcess, StartDirectoryFromKovranIniAndUserFromTheArgument) {
     testsupport::TempDir t;
@@ -45,12 +35,11 @@ TEST(StartupProcess, StartDirectoryFromKovranIniAndUserFromTheArgument) {
     ASSERT_TRUE(settings.write(app::join_path(start, "KOVRAN7.mem")));
     t.write("launch/kovran.ini", "[kovran]\nmaindir = " + start + "\n");
 
-    int status = -1;
-    const std::string output =
-        run("cd '" + t.file("launch") + "' && QT_QPA_PLATFORM=offscreen KOVRAN_QUIT_WHEN_SHOWN=1 timeout 60 '" +
-                t.file("prog/kovran") + "' annabellelee 2>/dev/null",
-            status);
-    EXPECT_EQ(status, 0) << output;
+    const testsupport::Ran ran = testsupport::run_shell(
+        "cd '" + t.file("launch") + "' && QT_QPA_PLATFORM=offscreen KOVRAN_QUIT_WHEN_SHOWN=1 timeout 60 '" +
+        t.file("prog/kovran") + "' annabellelee 2>/dev/null");
+    const std::string& output = ran.out;
+    EXPECT_EQ(ran.rc, 0) << output;
     EXPECT_NE(output.find("main window shown"), std::string::npos) << output;
     app::UserSettings user(t.file("users/ANNABELL/est_KOV.mem"));
     ASSERT_TRUE(user.read());

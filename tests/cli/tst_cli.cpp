@@ -26,58 +26,29 @@
 #include <sstream>
 
 #include "engine/table.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Dir {
-    std::string path;
-    Dir() {
-        std::string base = (fs::temp_directory_path() / "kovran-cli-XXXXXX").string();
-        path = mkdtemp(base.data());
-    }
-    ~Dir() { fs::remove_all(path); }
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    std::string file(const std::string& n) const { return path + "/" + n; }
-};
-
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using testsupport::read_file;
+using testsupport::shell_quoted;
+using testsupport::TempDir;
 
 struct ToolRun {
     int rc = -1;
     std::string out, err;
 };
 
-// The real program, with its output streams caught in files of `scratch`.
-ToolRun kovran_data(const std::vector<std::string>& args, const Dir& scratch) {
-    std::string cmd = quoted(KOVRAN_DATA_PROGRAM);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    const std::string out = scratch.file("stdout"), err = scratch.file("stderr");
-    cmd += " >" + quoted(out) + " 2>" + quoted(err);
-    const int status = std::system(cmd.c_str());
-    ToolRun r;
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_file(out);
-    r.err = read_file(err);
-    return r;
+// The real program, with its error stream caught in a file of `scratch`.
+ToolRun kovran_data(const std::vector<std::string>& args, const TempDir& scratch) {
+    std::string cmd = shell_quoted(KOVRAN_DATA_PROGRAM);
+    for (const auto& a : args) cmd += " " + shell_quoted(a);
+    const std::string err = scratch.file("stderr");
+    const testsupport::Ran ran = testsupport::run_shell(cmd + " 2>" + shell_quoted(err));
+    return {ran.rc, ran.out, read_file(err)};
 }
 
 // Every file of a directory with its bytes.
@@ -204,7 +175,7 @@ protected:
              }()},
         };
         for (const auto& [table, csv] : tables) {
-            write_file(scratch.file(table + ".csv"), csv);
+            scratch.write(table + ".csv", csv);
             ToolRun r = kovran_data({"import", data, table, scratch.file(table + ".csv")}, scratch);
             ASSERT_EQ(r.rc, 0) << table << ": " << r.err;
         }
@@ -216,7 +187,7 @@ protected:
     }
     std::string golden(const std::string& name) { return read_file(std::string(CLI_GOLDEN_DIR) + "/" + name); }
 
-    Dir scratch;
+    TempDir scratch{"cli"};
     std::string data = scratch.file("CLASS");
 };
 
@@ -286,7 +257,7 @@ TEST_F(StoredEstimates, ResultsAsJsonAreTheWholeEstimateFigures) {
                              kCodeE + ",EUR,1.08000000000\r\n");
 
     // From then on the estimate's own rate holds, even when the day's rate changes.
-    write_file(scratch.file("later.csv"), "val_name,val_date,val_cur\nEUR,2026-01-01,9.99\n");
+    scratch.write("later.csv", "val_name,val_date,val_cur\nEUR,2026-01-01,9.99\n");
     ASSERT_EQ(kovran_data({"import", data, "curval", scratch.file("later.csv")}, scratch).rc, 0);
     const auto fixed = snapshot(data);
     ToolRun again = run({"results", "AURORA <wheat> N", "--json"});
@@ -365,7 +336,7 @@ TEST_F(StoredEstimates, LadenFlagsAreWorkedOutAndAnEmptyRouteIsNotFilled) {
                        ",1,WHEA,WHEAT,60000,MT,EUR,42.50,MT,2550000.00,3.75\n"},
     };
     for (const auto& [table, csv] : more) {
-        write_file(scratch.file(table + "-more.csv"), csv);
+        scratch.write(table + "-more.csv", csv);
         ASSERT_EQ(kovran_data({"import", data, table, scratch.file(table + "-more.csv")}, scratch).rc, 0) << table;
     }
     ToolRun a = run({"results", "AURORA <wheat> N", "--json"});
@@ -389,7 +360,7 @@ TEST_F(StoredEstimates, LadenFlagsAreWorkedOutAndAnEmptyRouteIsNotFilled) {
 // What the program would ask a person for stops the command, names what is missing and
 // leaves every file as it was: not even the EUR rate, a first use, is fixed.
 TEST_F(StoredEstimates, MissingRateOrDistanceStopsAndWritesNothing) {
-    write_file(scratch.file("eur.mem"), "# the settings of an installation that counts in euros\nspr_cur C \"EUR\"\n");
+    scratch.write("eur.mem", "# the settings of an installation that counts in euros\nspr_cur C \"EUR\"\n");
     const std::string gbp = "kovran-data: no rate of exchange for GBP to USD on " + today_text() +
                             ": the estimate has none of its own and the dated rates none of that day"
                             " (the newest earlier rate is 1.27 of 02.06.2025)\n";
@@ -452,7 +423,7 @@ TEST_F(StoredEstimates, AFailureReportedOnTheWayStopsBeforeAnyFigure) {
 // its index missing it counts as absent until the pass that may write, where the table is
 // opened (and its index built), and it fails there: the figures are not shown either.
 TEST_F(StoredEstimates, ATableThatCannotBeUsedStopsTheCommand) {
-    write_file(data + "/curvest.dbf", "this is not a table");
+    scratch.write("CLASS/curvest.dbf", "this is not a table");
     const std::string unusable = "kovran-data: " + data + "/curvest.dbf Can't Be Used ...\n";
     for (const bool index : {true, false}) {
         SCOPED_TRACE(index ? "index there" : "index missing");
@@ -470,7 +441,7 @@ TEST_F(StoredEstimates, ATableThatCannotBeUsedStopsTheCommand) {
 }
 
 TEST_F(StoredEstimates, CommandLineAndDirectoryFaults) {
-    write_file(scratch.file("blank.mem"), "spr_cur C \"   \"\n");
+    scratch.write("blank.mem", "spr_cur C \"   \"\n");
     const struct {
         std::vector<std::string> args;
         int rc;
@@ -539,7 +510,7 @@ TEST_F(StoredEstimates, TableHeldByAnotherSeatIsGivenUpAfterTheWait) {
 
 // The demo estimate of a new installation's reference data through the three commands.
 TEST(SeedDemo, ListedComputedAndPrinted) {
-    Dir scratch;
+    TempDir scratch{"cli"};
     const std::string data = scratch.file("CLASS");
     ASSERT_EQ(kovran_data({"init", data}, scratch).rc, 0);
     const auto before = snapshot(data);

@@ -2,34 +2,20 @@
 // dbffile, run by node): the same fields, the same values. Exits 77 (skipped) where node
 // or the package is not installed.
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/table.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kSkipped = 77;
-
-std::string run(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    status = pclose(p);
-    return out;
-}
 
 bool fail(const std::string& what) {
     std::cerr << "FAILED: " << what << "\n";
@@ -82,20 +68,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string node_dir = argv[1];
-    int status = 0;
-    run("node --version >/dev/null 2>&1", status);
-    if (status != 0 || !fs::exists(fs::path(node_dir) / "node_modules" / "dbffile")) {
+    if (testsupport::run_shell("node --version >/dev/null 2>&1").rc != 0 ||
+        !fs::exists(fs::path(node_dir) / "node_modules" / "dbffile")) {
         std::cout << "node or the dbffile package is not installed: skipped\n";
         return kSkipped;
     }
-    const fs::path dir = fs::temp_directory_path() / ("kovran-reader-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string table = (dir / "fixture.dbf").string();
+    const testsupport::TempDir dir("reader");
+    const std::string table = dir.file("fixture.dbf");
     bool ok = write_fixture(table);
     std::string out;
     if (ok) {
-        out = run("cd '" + node_dir + "' && TZ=UTC node read_dbf.js '" + table + "' 2>&1", status);
-        if (status != 0) ok = fail("the reader refused the table: " + out);
+        const testsupport::Ran read =
+            testsupport::run_shell("cd '" + node_dir + "' && TZ=UTC node read_dbf.js '" + table + "' 2>&1");
+        out = read.out;
+        if (read.rc != 0) ok = fail("the reader refused the table: " + out);
     }
     const std::string expected =
         "{\"version\":48,\"count\":4,\"fields\":[[\"name\",\"C\",20,0],[\"qty\",\"N\",10,3],[\"dist\",\"N\",5,0],"
@@ -110,7 +96,6 @@ int main(int argc, char** argv) {
         "\"arrived\":\"2024-02-29T00:00:00.000Z\",\"departed\":\"2024-03-01T00:00:00.000Z\",\"laden\":false,"
         "\"points\":2147483647}\n";
     if (ok && out != expected) ok = fail("the reader saw\n" + out + "where the engine wrote\n" + expected);
-    fs::remove_all(dir);
     if (ok) std::cout << "the third-party reader read what the engine wrote\n";
     return ok ? 0 : 1;
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "data/layouts.h"
 #include "datatool/commands.h"
@@ -15,19 +14,17 @@
 #include "tool_run.h"
 #include "datatool/field_text.h"
 #include "datatool/tool_interaction.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Dir {
-    std::string path;
-    Dir() {
-        std::string base = (fs::temp_directory_path() / "kovran-tool-XXXXXX").string();
-        path = mkdtemp(base.data());
-    }
-    ~Dir() { fs::remove_all(path); }
-    std::string file(const std::string& n) const { return path + "/" + n; }
+// A temporary directory whose path these tests pass around as text.
+struct Dir : testsupport::TempDir {
+    Dir() : TempDir("tool") {}
+    const std::string path = str();
 };
 
 
@@ -380,13 +377,9 @@ TEST(CommandLine, TablesByNameOrStemAndWrongArguments) {
 }
 
 int run_program(const std::string& args, std::string& output) {
-    std::string cmd = std::string(KOVRAN_DATA_PROGRAM) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    output.clear();
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const testsupport::Ran ran = testsupport::run_shell(std::string(KOVRAN_DATA_PROGRAM) + " " + args + " 2>&1");
+    output = ran.out;
+    return ran.rc;
 }
 
 TEST(Program, ExitCodesAndOutputOfTheRealProgram) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,40 +15,16 @@
 
 #include "print/paint.h"
 #include "print/report_lines.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+std::string run(const std::string& command) { return testsupport::run_shell(command).out; }
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("kovran-print-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
 print::Layout layout(const char* name) {
     auto r = print::load_layout(print::layout_path("", name), name);
@@ -81,15 +56,15 @@ std::vector<Report> reports() {
 }
 
 TEST(PrintPdf, EachLayoutGivesItsGoldenPageText) {
-    TempDir dir;
+    TempDir dir{"print"};
     for (const auto& r : reports()) {
-        const fs::path pdf = dir.path / (std::string(r.name) + ".pdf");
+        const fs::path pdf = dir.path() / (std::string(r.name) + ".pdf");
         std::string error;
         ASSERT_TRUE(print::write_pdf(pdf.string(), layout(r.name), r.lines, r.values, QPageSize::A4, &error)) << error;
         const std::string text = pdf_text(pdf);
         const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(r.name) + ".txt");
         if (std::getenv("KOVRAN_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-        EXPECT_EQ(text, read(golden)) << r.name << ": the page text differs from " << golden;
+        EXPECT_EQ(text, testsupport::read_file(golden.string())) << r.name << ": the page text differs from " << golden;
     }
 }
 
@@ -111,10 +86,10 @@ void expect_inside_margins(const fs::path& pdf, const char* what) {
 }
 
 TEST(PrintPdf, A4AndLetterHoldEveryCharacter) {
-    TempDir dir;
+    TempDir dir{"print"};
     for (const auto& r : reports())
         for (auto paper : {QPageSize::A4, QPageSize::Letter}) {
-            const fs::path pdf = dir.path / (std::string(r.name) + std::to_string(paper) + ".pdf");
+            const fs::path pdf = dir.path() / (std::string(r.name) + std::to_string(paper) + ".pdf");
             std::string error;
             ASSERT_TRUE(print::write_pdf(pdf.string(), layout(r.name), r.lines, r.values, paper, &error)) << error;
             expect_inside_margins(pdf, r.name);
@@ -124,11 +99,11 @@ TEST(PrintPdf, A4AndLetterHoldEveryCharacter) {
 }
 
 TEST(PrintPdf, CyrillicNamesPrintAsWritten) {
-    TempDir dir;
+    TempDir dir{"print"};
     // "ОДЕССА" and "Уголь" in Windows-1251, as the tables hold them.
     auto lines = printtest::estimate_lines(4, "\xCE\xC4\xC5\xD1\xD1\xC0");
     lines[lines.size() - 30].text = "\xD3\xE3\xEE\xEB\xFC";
-    const fs::path pdf = dir.path / "cyr.pdf";
+    const fs::path pdf = dir.path() / "cyr.pdf";
     ASSERT_TRUE(print::write_pdf(pdf.string(), layout("ESTIMAT"), lines, printtest::estimate_values(), QPageSize::A4, nullptr));
     const std::string text = pdf_text(pdf);
     EXPECT_NE(text.find("ОДЕССА"), std::string::npos) << text;
@@ -137,8 +112,8 @@ TEST(PrintPdf, CyrillicNamesPrintAsWritten) {
 }
 
 TEST(PrintPdf, ASixtyPointRouteTakesFivePagesWithItsHeadingsRepeated) {
-    TempDir dir;
-    const fs::path pdf = dir.path / "long.pdf";
+    TempDir dir{"print"};
+    const fs::path pdf = dir.path() / "long.pdf";
     ASSERT_TRUE(print::write_pdf(pdf.string(), layout("ESTIMAT"), printtest::estimate_lines(60),
                                  printtest::estimate_values(), QPageSize::A4, nullptr));
     const std::string text = pdf_text(pdf);
@@ -158,10 +133,10 @@ TEST(PrintPdf, ASixtyPointRouteTakesFivePagesWithItsHeadingsRepeated) {
 }
 
 TEST(PrintPdf, TheDataToolPrintsAStoredEstimateWithoutADisplay) {
-    TempDir dir;
-    const fs::path data = dir.path / "CLASS";
-    ASSERT_EQ(std::system((std::string(KOVRAN_DATA) + " init '" + data.string() + "' >/dev/null 2>&1").c_str()), 0);
-    const fs::path pdf = dir.path / "demo.pdf";
+    TempDir dir{"print"};
+    const fs::path data = dir.path() / "CLASS";
+    ASSERT_EQ(testsupport::run_shell(std::string(KOVRAN_DATA) + " init '" + data.string() + "' >/dev/null 2>&1").rc, 0);
+    const fs::path pdf = dir.path() / "demo.pdf";
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(KOVRAN_DATA) +
                             " print '" + data.string() + "' SUPRAMAX --pdf '" + pdf.string() + "' --paper Letter 2>&1";
     const std::string out = run(cmd);

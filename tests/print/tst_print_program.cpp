@@ -13,14 +13,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "app/ui/kovran.h"
-#include "app/ui/program_windows.h"
-#include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "support/installation.h"
+#include "support/program.h"
 #include "print/print_com.h"
 
 namespace fs = std::filesystem;
@@ -51,18 +47,10 @@ class TestPrintProgram : public QObject {
 private slots:
     void init() {
         inst = std::make_unique<testsupport::Installation>();
-        std::ostringstream out, err;
-        fs::remove(inst->t.file("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
+        std::string error;
+        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
         ui = std::make_unique<apptest::FakeInteraction>();
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = ui.get();
-        setup.end_loop = [] {};
-        setup.end_at_once = [] {};
-        k = std::make_unique<app::kovran>(std::move(setup));
-        app::register_program_windows(*k);
+        k = testsupport::program(*inst, *ui);
         QVERIFY(k->start());
         print::environment().printer_dialog = nullptr;
         print::environment().show_preview = nullptr;

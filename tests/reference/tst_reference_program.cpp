@@ -9,14 +9,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-#include <sstream>
 
-#include "app/ui/kovran.h"
 #include "app/ui/mainframe.h"
-#include "app/ui/program_windows.h"
-#include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "support/installation.h"
+#include "support/program.h"
 #include "reference/ui/controls.h"
 #include "reference/ui/view_kls.h"
 #include "util/text.h"
@@ -52,16 +48,9 @@ class TestReferenceProgram : public QObject {
 private slots:
     void init() {
         inst = std::make_unique<testsupport::Installation>();
-        std::ostringstream out, err;
-        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = &ui;
-        setup.end_loop = [] {};
-        setup.end_at_once = [] {};
-        k = std::make_unique<app::kovran>(std::move(setup));
-        app::register_program_windows(*k);
+        std::string error;
+        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
+        k = testsupport::program(*inst, ui);
         QVERIFY(k->start());
         captions_.clear();
     }

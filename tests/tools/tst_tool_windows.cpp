@@ -9,14 +9,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
-#include <filesystem>
-#include <sstream>
 
-#include "app/ui/kovran.h"
-#include "app/ui/program_windows.h"
-#include "datatool/commands.h"
 #include "fake_interaction.h"
-#include "support/installation.h"
+#include "support/program.h"
 #include "tools/ui/tool_windows.h"
 
 namespace {
@@ -67,18 +62,10 @@ class TestToolWindows : public QObject {
 private slots:
     void init() {
         inst = std::make_unique<testsupport::Installation>();
-        std::ostringstream out, err;
-        std::filesystem::remove(inst->t.file("CLASS/shipfile.dbf"));
-        QVERIFY2(datatool::init_data_directory(inst->t.file("CLASS"), out, err).ok, err.str().c_str());
+        std::string error;
+        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
         ui = std::make_unique<apptest::FakeInteraction>();
-        app::kovran::Setup setup;
-        setup.where = inst->where;
-        setup.home = inst->home;
-        setup.ui = ui.get();
-        setup.end_loop = [] {};
-        setup.end_at_once = [] {};
-        k = std::make_unique<app::kovran>(std::move(setup));
-        app::register_program_windows(*k);
+        k = testsupport::program(*inst, *ui);
         QVERIFY(k->start());
     }
     void cleanup() {
