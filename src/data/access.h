@@ -100,6 +100,9 @@ private:
     enum class Verdict { repeat, repeat_once, give_up };
     Verdict err_lock(const engine::Status& failure, double ss, const std::string& file, bool& notice_shown);
     void ask_quit();
+    // nal_ophi for a file the caller has just found there (`present`), which is not looked for again.
+    bool open_with_tags(const std::string& nam_ali, const std::string& nam_dbf, const std::vector<engine::TagDef>& tags,
+                        bool is_ex, double ss, bool notselect, const std::string& calias, bool present);
     int area_number(const std::string& nam_ali) const;
 
     engine::Workspace& ws_;

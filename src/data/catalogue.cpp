@@ -133,6 +133,12 @@ bool TableAccess::net_use(const std::string& ffile, bool ex_use, double wwait, c
 bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_dbf,
                            const std::vector<engine::TagDef>& tags, bool is_ex, double ss, bool notselect,
                            const std::string& calias) {
+    return open_with_tags(nam_ali, nam_dbf, tags, is_ex, ss, notselect, calias, false);
+}
+
+bool TableAccess::open_with_tags(const std::string& nam_ali, const std::string& nam_dbf,
+                                 const std::vector<engine::TagDef>& tags, bool is_ex, double ss, bool notselect,
+                                 const std::string& calias, bool present) {
     if (ss < 0) ss = 5;
     std::vector<engine::TagDef> wanted;
     for (const auto& tag : tags)
@@ -141,7 +147,7 @@ bool TableAccess::nal_ophi(const std::string& nam_ali, const std::string& nam_db
     const std::string area_text = std::to_string(area);
     if (!notselect) (void)ws_.select(area);
 
-    if (!file_exists(nam_dbf)) {
+    if (!present && !file_exists(nam_dbf)) {
         if (ui_.ask({Topic::table_missing_quit, from_native(nam_dbf) + " Not Found ... Quit ? ", Buttons::yes_no, Icon::question,
                      kTitle, nam_dbf}) == Answer::yes)
             ui_.end_program();
@@ -222,9 +228,11 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
         return "";
     }
     if (nam == "VESSEL") nam = "SHIPFILE";
-    const std::string path = resolve_file(dir, entry->file);
+    // One look at the file: the catalogue's name in any case, and whether it is there.
+    bool present = false;
+    const std::string path = resolve_file(dir, entry->file, &present);
 
-    if (!file_exists(path)) {
+    if (!present) {
         if (entry->when_missing == WhenMissing::create) {
             engine::Status st = engine::Table::create(path, entry->fields, entry->tags);
             // Another seat may have created it a moment earlier.
@@ -236,6 +244,7 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
             const std::string from = resolve_file(dir, portexp_template().file);
             if (file_exists(from)) (void)engine::Table::copy_file(from, path);
         }
+        present = file_exists(path);
     }
 
     if (path_only) {
@@ -248,7 +257,7 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
     }
 
     if (engine::Table* open = ws_.table(nam)) {
-        if (same_file(open->path(), path)) {
+        if (open->path() == path || same_file(open->path(), path)) {
             if (!is_ex && notselect) return nam;
             if (!is_ex) {
                 (void)ws_.select(nam);
@@ -257,11 +266,11 @@ std::string TableAccess::opn_basa(const std::string& nam_in, const std::string& 
             // This seat cannot wait for itself: the earlier open gives way to the exclusive one.
             (void)ws_.close(nam);
         } else {
-            if (!nal_ophi(area, path, entry->tags, is_ex, secwait, notselect, calias)) return "";
+            if (!open_with_tags(area, path, entry->tags, is_ex, secwait, notselect, calias, present)) return "";
             return ws_.alias_of(area_number(area));
         }
     }
-    if (!nal_ophi(area, path, entry->tags, is_ex, secwait, notselect, calias)) return "";
+    if (!open_with_tags(area, path, entry->tags, is_ex, secwait, notselect, calias, present)) return "";
     return nam;
 }
 

@@ -198,6 +198,16 @@ Status read_state(File& file, Header& h, const std::string& path) {
     return Status::ok();
 }
 
+bool clean_generation(File& file, uint64_t& generation) {
+    uint8_t b[kStateEnd];
+    auto n = file.read_at(0, b, sizeof b);
+    if (!n || *n < sizeof b || std::memcmp(&b[kHdrMagic], kMagic, sizeof kMagic) != 0) return false;
+    if (get_u64(&b[kStateChecksum]) != state_checksum(b) || get_u32(&b[kHdrVersion]) != kFormatVersion) return false;
+    if (get_u32(&b[kHdrDirty]) != 0) return false;
+    generation = get_u64(&b[kHdrGeneration]);
+    return true;
+}
+
 Status write_state(File& file, const Header& h, const std::string& path) {
     if (h.tags.size() > kMaxTags) return Status::error(Code::invalid, "too many tags for " + path);
     uint8_t b[kStateEnd] = {0};
@@ -230,10 +240,69 @@ Status write_header(File& file, const Header& h, const std::string& path) {
     return file.write_at(0, b.data(), kPageSize);
 }
 
+// ---------------------------------------------------------------- PageCache
+
+void PageCache::make_room() {
+    if (pages_.size() < kMaxPages) return;
+    // Leaves go first; inner pages are few and on every path.
+    for (auto it = pages_.begin(); it != pages_.end();)
+        it = !it->second.held && it->second.page[kPgType] == kLeaf ? pages_.erase(it) : std::next(it);
+    if (pages_.size() < kMaxPages) return;
+    for (auto it = pages_.begin(); it != pages_.end();) it = !it->second.held ? pages_.erase(it) : std::next(it);
+}
+
+void PageCache::keep(uint32_t no, const PageBuf& page) {
+    auto it = pages_.find(no);
+    if (it != pages_.end()) {
+        it->second.page = page;
+        return;
+    }
+    make_room();
+    pages_[no].page = page;
+}
+
+void PageCache::hold(uint32_t no, const PageBuf& page) {
+    auto it = pages_.find(no);
+    if (it == pages_.end()) {
+        make_room();
+        it = pages_.emplace(no, Slot{}).first;
+    }
+    it->second.page = page;
+    if (!it->second.held) {
+        it->second.held = true;
+        ++held_;
+    }
+}
+
+Status PageCache::flush(File& file) {
+    if (held_ == 0) return Status::ok();
+    std::vector<uint32_t> order;
+    order.reserve(held_);
+    for (auto& [no, slot] : pages_)
+        if (slot.held) order.push_back(no);
+    std::sort(order.begin(), order.end());
+    std::vector<uint8_t> run;
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        run.clear();
+        while (j < order.size() && order[j] == order[i] + (j - i) && run.size() < (1u << 20)) {
+            const PageBuf& p = pages_[order[j]].page;
+            run.insert(run.end(), p.begin(), p.end());
+            ++j;
+        }
+        if (auto s = file.write_at(uint64_t(order[i]) * kPageSize, run.data(), run.size()); !s) return s;
+        for (size_t k = i; k < j; ++k) pages_[order[k]].held = false;
+        held_ -= j - i;
+        i = j;
+    }
+    return Status::ok();
+}
+
 // ---------------------------------------------------------------- Tree
 
-Tree::Tree(File& file, Header& header, size_t tag, const std::string& path)
-    : file_(file), header_(header), tag_(tag), path_(path), entry_len_(size_t(header.tags[tag].key_len) + 4) {}
+Tree::Tree(File& file, Header& header, size_t tag, const std::string& path, PageCache* cache)
+    : file_(file), header_(header), tag_(tag), path_(path), entry_len_(size_t(header.tags[tag].key_len) + 4),
+      cache_(cache) {}
 
 Status Tree::corrupt(const std::string& why) const {
     return Status::error(Code::corrupt, "index " + path_ + " is damaged (tag " + header_.tags[tag_].name + "): " + why);
@@ -262,10 +331,16 @@ uint32_t Tree::page_total(const PageBuf& p) const {
 
 Status Tree::read_page(uint32_t no, PageBuf& b, uint8_t want_type) {
     if (no < 1 || no >= header_.page_count) return corrupt("page number " + std::to_string(no) + " out of range");
-    auto n = file_.read_at(uint64_t(no) * kPageSize, b.data(), kPageSize);
-    if (!n) return n.status();
-    if (*n < kPageSize) return corrupt("page " + std::to_string(no) + " cut short");
-    if (get_u64(&b[kChecksumAt]) != checksum(b.data())) return corrupt("checksum of page " + std::to_string(no));
+    // A kept page passed its checksum when it was read, or was sealed when written.
+    if (const PageBuf* kept = cache_ ? cache_->find(no) : nullptr) {
+        b = *kept;
+    } else {
+        auto n = file_.read_at(uint64_t(no) * kPageSize, b.data(), kPageSize);
+        if (!n) return n.status();
+        if (*n < kPageSize) return corrupt("page " + std::to_string(no) + " cut short");
+        if (get_u64(&b[kChecksumAt]) != checksum(b.data())) return corrupt("checksum of page " + std::to_string(no));
+        if (cache_) cache_->keep(no, b);
+    }
     const uint8_t type = b[kPgType];
     if (type != kLeaf && type != kInternal) return corrupt("page " + std::to_string(no) + " of unknown kind");
     if (want_type && type != want_type) return corrupt("page " + std::to_string(no) + " of the wrong kind");
@@ -278,7 +353,14 @@ Status Tree::read_page(uint32_t no, PageBuf& b, uint8_t want_type) {
 
 Status Tree::write_page(uint32_t no, PageBuf& b) {
     seal(b);
-    return file_.write_at(uint64_t(no) * kPageSize, b.data(), kPageSize);
+    if (cache_ && cache_->write_back) {
+        cache_->hold(no, b);
+        if (cache_->holds_writes() && cache_->flush_due()) return cache_->flush(file_);
+        return Status::ok();
+    }
+    if (auto s = file_.write_at(uint64_t(no) * kPageSize, b.data(), kPageSize); !s) return s;
+    if (cache_) cache_->keep(no, b);
+    return Status::ok();
 }
 
 int Tree::child_slot(const PageBuf& p, const std::string& probe, bool strict) const {

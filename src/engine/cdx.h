@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform.h"
@@ -106,6 +107,8 @@ Status write_state(File& file, const Header& header, const std::string& path);
 // Reads the state part of the header page into `header` (whose tags come from an earlier
 // read_header): the per-call look at the index. A torn or implausible state reads as dirty.
 Status read_state(File& file, Header& header, const std::string& path);
+// The generation of a clean, whole state; false when the state is dirty, torn or unreadable.
+bool clean_generation(File& file, uint64_t& generation);
 
 // Three-way comparison of byte strings as unsigned bytes; a proper prefix sorts first.
 int compare(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen);
@@ -115,11 +118,61 @@ int compare(const uint8_t* a, size_t alen, const uint8_t* b, size_t blen);
 std::string make_entry(const std::string& key, uint32_t recno);
 uint32_t entry_recno(const std::string& entry);
 
-// One tag's tree inside an open index file. Holds no pages between calls: every
-// operation reads what it needs, so other seats' writes are seen.
+// Tree pages one open keeps between calls. They hold for one generation of the index:
+// every write of any seat raises it, and every call reads it, so a call that finds another
+// generation drops them and reads afresh (docs/table-engine.md, "Pages kept between calls").
+// With write-back (an open no other seat shares), written pages stay here until flush():
+// the index is marked dirty on disk meanwhile, so a seat killed before the flush leaves an
+// index that is rebuilt.
+class PageCache {
+public:
+    // Pages kept at most: the inner pages of a big tag and a good share of its leaves.
+    static constexpr size_t kMaxPages = 2048;   // 8 MB
+    // Written pages held back at most; beyond, they are written out (the index stays dirty).
+    static constexpr size_t kMaxHeld = 4096;    // 16 MB
+
+    // Keeps the pages when they are of `generation`, else drops them; the pages then belong to it.
+    void use_generation(uint64_t generation) {
+        if (generation != generation_) clear();
+        generation_ = generation;
+    }
+    // The caller's own write raised the generation: the pages it holds are of the new one.
+    void raise_generation(uint64_t generation) { generation_ = generation; }
+    const PageBuf* find(uint32_t no) const {
+        auto it = pages_.find(no);
+        return it == pages_.end() ? nullptr : &it->second.page;
+    }
+    // A page as read from the file or written to it.
+    void keep(uint32_t no, const PageBuf& page);
+    // A written page held back (write-back only).
+    void hold(uint32_t no, const PageBuf& page);
+    bool write_back = false;
+    bool holds_writes() const { return held_ > 0; }
+    bool flush_due() const { return held_ >= kMaxHeld; }
+    // Writes the held pages to the file, in order, neighbours in one write.
+    Status flush(File& file);
+    // Forgets every page, held ones too (the index is rebuilt, or its file replaced).
+    void clear() {
+        pages_.clear();
+        held_ = 0;
+    }
+
+private:
+    struct Slot {
+        PageBuf page;
+        bool held = false;
+    };
+    void make_room();
+    std::unordered_map<uint32_t, Slot> pages_;
+    size_t held_ = 0;
+    uint64_t generation_ = 0;
+};
+
+// One tag's tree inside an open index file. Without a page cache every operation reads
+// what it needs; with one, pages come from it as long as the caller has found them current.
 class Tree {
 public:
-    Tree(File& file, Header& header, size_t tag, const std::string& path);
+    Tree(File& file, Header& header, size_t tag, const std::string& path, PageCache* cache = nullptr);
 
     struct Cursor {
         bool valid = false;
@@ -184,6 +237,7 @@ private:
     size_t tag_;
     std::string path_;
     size_t entry_len_;
+    PageCache* cache_;
 };
 
 // Writes a tag's tree of `n` sorted entries (flat, entry_len bytes each) into fresh pages

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "engine/table_impl.h"
@@ -50,7 +51,10 @@ std::string index_path_for(FileSystem& fs, const std::string& table_path) {
 }
 
 Table::Table() : impl_(std::make_unique<Impl>()) {}
-Table::~Table() = default;
+Table::~Table() {
+    // An exclusive open dropped without close() still writes what it held back.
+    if (impl_) (void)close();
+}
 
 // ------------------------------------------------------------------ sessions
 
@@ -143,11 +147,17 @@ Status Table::Impl::begin_read() {
     };
     if (!has_index()) {
         if (auto s = refresh_count(); !s) return fail(s);
+        check_kept();
         return Status::ok();
     }
+    // No other seat can have written since this exclusive open marked its index dirty.
+    if (index_held) return Status::ok();
     auto quick = quick_check();
     if (!quick) return fail(quick.status());
-    if (*quick) return Status::ok();
+    if (*quick) {
+        check_kept();
+        return Status::ok();
+    }
     if (auto s = refresh_count(); !s) return fail(s);
     for (int pass = 0; pass < 2; ++pass) {
         auto h = cdx::read_header(*cdx, cdx_path);
@@ -156,6 +166,7 @@ Status Table::Impl::begin_read() {
         if (h && index_current(*h, *st)) {
             hdr = *h;
             for (size_t i = 0; i < tags.size(); ++i) tags[i].info.root = hdr.tags[i].root;
+            check_kept();
             return Status::ok();
         }
         if (pass == 1) break;
@@ -244,8 +255,36 @@ std::string Table::Impl::entry_of(size_t tag, const std::string& record, uint32_
     return cdx::make_entry(key, n);
 }
 
+void Table::Impl::check_kept() {
+    if (has_index() && !private_index) {
+        pages.use_generation(hdr.generation);
+        if (chunk.generation != hdr.generation) chunk.drop();
+    } else if (!exclusive) {
+        chunk.drop();
+    }
+}
+
+Status Table::Impl::flush_index() {
+    if (!index_held) return Status::ok();
+    if (auto s = pages.flush(*cdx); !s) return s;
+    auto st = stamp_now();
+    if (!st) return st.status();
+    cdx::Header h = hdr;
+    h.stamp = *st;
+    h.dirty = false;
+    if (auto s = cdx::write_state(*cdx, h, cdx_path); !s) return s;
+    hdr = h;
+    index_held = false;
+    return Status::ok();
+}
+
 Status Table::Impl::rebuild_index() {
     if (!cdx) return Status::ok();
+    // What was kept or held back is superseded; whatever happens below, the index on disk
+    // is dirty until the new one is written whole.
+    pages.clear();
+    index_held = false;
+    chunk.drop();
     // One pass over the records gathers every tag's entries; each is sorted and written.
     std::vector<std::vector<char>> flat(tags.size());
     std::vector<size_t> counts(tags.size(), 0);
@@ -274,7 +313,9 @@ Status Table::Impl::rebuild_index() {
     }
     cdx::Header h;
     h.dirty = true;
-    h.generation = hdr.generation + 1;
+    // A jump no seat can foresee: after a torn state this seat may not know the generation
+    // others have seen, and a seat keeping pages must never find its old generation again.
+    h.generation = hdr.generation + 1 + (uint64_t(std::random_device{}()) << 8);
     h.page_count = 1;
     for (auto& t : tags) h.tags.push_back(t.info);
     if (auto s = cdx::write_header(*cdx, h, cdx_path); !s) return s;
@@ -299,6 +340,7 @@ Status Table::Impl::rebuild_index() {
     h.dirty = false;
     if (auto s = cdx::write_header(*cdx, h, cdx_path); !s) return s;
     hdr = h;
+    pages.use_generation(hdr.generation);
     return Status::ok();
 }
 
@@ -310,8 +352,21 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     m.fs = options.fs ? options.fs : &FileSystem::os();
     m.path = path;
     m.exclusive = options.mode == OpenMode::exclusive;
+    // No other seat reads an exclusive open's index: what it writes can wait for its close.
+    m.pages.write_back = m.exclusive;
     m.retry = options.retry_seconds;
 
+    // Another seat's append writes its record and then its count under the write byte: a
+    // look at the size and the header outside it could see a count ahead of the size, or a
+    // record not counted yet, and call a sound table damaged. A shared hold keeps both still.
+    struct WriteByteHold {
+        File* f = nullptr;
+        void let_go() {
+            if (f) release(*f, kLockWrite);
+            f = nullptr;
+        }
+        ~WriteByteHold() { let_go(); }
+    } hold;
     uint64_t file_size = 0;
     for (int attempt = 0;; ++attempt) {
         auto f = m.fs->open(path, OpenFor::read_write, false);
@@ -336,9 +391,14 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
                 return Status::error(Code::access_denied, "table " + path + " is open at another seat; it cannot be had exclusively");
             return Status::error(Code::in_use, "table " + path + " is in use by another seat");
         }
+        m.dbf = std::move(*f);
+        if (!m.exclusive) {
+            if (auto w = m.lock_write_byte(LockKind::shared); !w) return w;
+            hold.f = m.dbf.get();
+        }
         // A pack or a structure change at another seat may have put a new file in place
         // while we waited for the lock: then this handle holds the old one.
-        auto mine = (*f)->info();
+        auto mine = m.dbf->info();
         if (!mine) return mine.status();
         // One name left: the path still names this file. None: it was renamed over.
         // More (hard links): ask the path.
@@ -348,30 +408,15 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
             current = now && *now == mine->identity;
         }
         if (current) {
-            m.dbf = std::move(*f);
             file_size = mine->size;
             m.open_info = *mine;
             break;
         }
+        hold.let_go();
+        m.dbf.reset();
         if (attempt + 1 >= kReopenAttempts) return Status::error(Code::io, "table " + path + " keeps being replaced");
     }
 
-    // Another seat's append writes its record and then its count under the write byte: a
-    // look at the size and the header outside it could see a count ahead of the size, or a
-    // record not counted yet, and call a sound table damaged. A shared hold keeps both still.
-    struct WriteByteHold {
-        File* f = nullptr;
-        ~WriteByteHold() {
-            if (f) release(*f, kLockWrite);
-        }
-    } hold;
-    if (!m.exclusive) {
-        if (auto s = m.lock_write_byte(LockKind::shared); !s) return s;
-        hold.f = m.dbf.get();
-        auto now = m.dbf->size();
-        if (!now) return now.status();
-        file_size = *now;
-    }
     const uint64_t* size = &file_size;
     std::vector<uint8_t> head(std::min<uint64_t>(*size, 1024));  // most headers; a longer one is read again
     auto got = m.dbf->read_at(0, head.data(), head.size());
@@ -441,10 +486,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         }
     }
 
-    if (hold.f) {
-        release(*hold.f, kLockWrite);
-        hold.f = nullptr;
-    }
+    hold.let_go();
 
     auto [first, other] = index_names(path);
     m.cdx_path = first;
@@ -490,14 +532,26 @@ Result<uint32_t> Table::records_beyond_count() {
     });
 }
 
+Status Table::flush() {
+    Impl& m = *impl_;
+    if (!m.dbf) return Status::ok();
+    return m.flush_index();
+}
+
 Status Table::close() {
     if (!impl_->dbf) return Status::ok();
+    // An exclusive open's index changes go to disk before its handles close; a failure
+    // leaves the index marked dirty, rebuilt at the next open, and is reported.
+    Status out = impl_->flush_index();
     (void)unlock();  // closing the handles below lets go of every lock all the same
+    impl_->pages.clear();
+    impl_->chunk.drop();
+    impl_->index_held = false;
     impl_->cdx.reset();
     impl_->dbf.reset();
     impl_->pending_top = false;
     impl_->set_eof();
-    return Status::ok();
+    return out;
 }
 
 const std::string& Table::path() const { return impl_->path; }
@@ -557,6 +611,8 @@ Status Table::Impl::land(uint32_t n) {
         // Read a moment ago in this same call, to see whether it is deleted.
         rec.swap(scratch);
         scratch_n = 0;
+    } else if (chunk.holds(n)) {
+        rec.assign(&chunk.bytes[size_t(n - chunk.first) * layout.record_len], layout.record_len);
     } else if (auto s = read_record(n, rec); !s) {
         return s;
     }
@@ -566,30 +622,73 @@ Status Table::Impl::land(uint32_t n) {
     return Status::ok();
 }
 
-Result<uint32_t> Table::Impl::next_live(uint32_t from, int dir) {
-    // Reads flags a block of records at a time; deleted runs can be long before a pack.
+namespace {
+// A scan's first read, and the most one read takes; each read of a scan doubles.
+constexpr size_t kChunkFirst = 16 * 1024;
+constexpr size_t kChunkMost = 1024 * 1024;
+}  // namespace
+
+Status Table::Impl::read_chunk(uint32_t around, int dir, size_t bytes) {
     const size_t rl = layout.record_len;
-    const uint32_t block = uint32_t(std::max<size_t>(1, 65536 / rl));
-    std::vector<char> buf;
+    const uint32_t per = uint32_t(std::max<size_t>(1, bytes / rl));
+    const uint32_t lo = dir > 0 ? around : (around > per ? around - per + 1 : 1);
+    const uint32_t hi = dir > 0 ? uint32_t(std::min<uint64_t>(count, uint64_t(around) + per - 1)) : around;
+    chunk.drop();
+    chunk.bytes.resize(size_t(hi - lo + 1) * rl);
+    auto got = dbf->read_at(layout.header_len + uint64_t(lo - 1) * rl, chunk.bytes.data(), chunk.bytes.size());
+    if (!got) return got.status();
+    if (*got < chunk.bytes.size()) return corrupt_table("records cut short");
+    chunk.first = lo;
+    chunk.n = hi - lo + 1;
+    chunk.generation = hdr.generation;
+    return Status::ok();
+}
+
+Result<uint32_t> Table::Impl::next_live(uint32_t from, int dir) {
+    // Records a chunk at a time, flags looked at in place; deleted runs can be long before a
+    // pack. A chunk that cannot be kept for the next call starts at one record: a move
+    // that finds a live record at once reads no more than that.
+    const size_t rl = layout.record_len;
+    const bool kept = chunk_kept_between_calls();
+    size_t want = kept ? std::clamp(chunk.next_size, kChunkFirst, kChunkMost) : rl;
     uint32_t n = from;
     while (n >= 1 && n <= count) {
-        uint32_t lo = dir > 0 ? n : (n >= block ? n - block + 1 : 1);
-        uint32_t hi = dir > 0 ? std::min<uint32_t>(count, n + block - 1) : n;
-        buf.resize(size_t(hi - lo + 1) * rl);
-        auto got = dbf->read_at(layout.header_len + uint64_t(lo - 1) * rl, buf.data(), buf.size());
-        if (!got) return got.status();
-        if (*got < buf.size()) return corrupt_table("records cut short");
+        if (!chunk.holds(n)) {
+            if (auto s = read_chunk(n, dir, want); !s) return s;
+            want = std::min(want * 2, kChunkMost);
+            if (kept) chunk.next_size = want;
+        }
+        const char* base = chunk.bytes.data();
+        const uint32_t lo = chunk.first, hi = chunk.first + chunk.n - 1;
         if (dir > 0) {
-            for (uint32_t k = lo; k <= hi; ++k)
-                if (buf[size_t(k - lo) * rl] != dbf::kDeleted) return k;
-            n = hi + 1;
+            for (; n <= hi; ++n)
+                if (base[size_t(n - lo) * rl] != dbf::kDeleted) return n;
         } else {
-            for (uint32_t k = hi; k >= lo; --k)
-                if (buf[size_t(k - lo) * rl] != dbf::kDeleted) return k;
-            n = lo - 1;
+            for (; n >= lo && n >= 1; --n)
+                if (base[size_t(n - lo) * rl] != dbf::kDeleted) return n;
         }
     }
     return uint32_t(0);
+}
+
+bool Table::Impl::skip_in_chunk(int dir) {
+    if (order >= 0 || eof || bof || !dbf || !chunk.holds(recno)) return false;
+    const size_t rl = layout.record_len;
+    uint32_t n = recno;
+    do {
+        n = dir > 0 ? n + 1 : n - 1;
+        if (n < 1 || n > count || !chunk.holds(n)) return false;
+    } while (chunk.bytes[size_t(n - chunk.first) * rl] == dbf::kDeleted);
+    if (!exclusive) {
+        // The chunk is as good as a read now while no seat has written since it was read:
+        // every write raises the generation, and a write under way has marked the state dirty.
+        if (!has_index() || private_index) return false;
+        uint64_t g = 0;
+        if (!cdx::clean_generation(*cdx, g) || g != chunk.generation) return false;
+    }
+    scratch_n = 0;
+    (void)land(n);  // from the chunk: nothing to fail
+    return true;
 }
 
 Result<uint32_t> Table::Impl::live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, int dir) {
@@ -612,9 +711,10 @@ Result<uint32_t> Table::Impl::live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, i
 Status Table::Impl::nav_top() {
     Result<uint32_t> n = uint32_t(0);
     if (order < 0) {
+        chunk.next_size = kChunkFirst;
         n = next_live(1, +1);
     } else {
-        cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+        cdx::Tree tree = tree_of(size_t(order));
         cdx::Tree::Cursor c;
         if (auto s = tree.first(c); !s) return s;
         n = live_from(tree, c, +1);
@@ -631,9 +731,10 @@ Status Table::Impl::nav_top() {
 Status Table::Impl::nav_bottom() {
     Result<uint32_t> n = uint32_t(0);
     if (order < 0) {
+        chunk.next_size = kChunkFirst;
         n = next_live(count, -1);
     } else {
-        cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+        cdx::Tree tree = tree_of(size_t(order));
         cdx::Tree::Cursor c;
         if (auto s = tree.last(c); !s) return s;
         n = live_from(tree, c, -1);
@@ -677,7 +778,7 @@ Status Table::Impl::nav_skip(int64_t steps) {
         }
         return land(n);
     }
-    cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+    cdx::Tree tree = tree_of(size_t(order));
     cdx::Tree::Cursor c;
     const std::string here = entry;
     if (dir > 0) {
@@ -708,7 +809,7 @@ Status Table::Impl::nav_skip(int64_t steps) {
 }
 
 Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
-    cdx::Tree tree(*cdx, hdr, size_t(order), cdx_path);
+    cdx::Tree tree = tree_of(size_t(order));
     cdx::Tree::Cursor c;
     if (auto s = tree.seek_ge(probe, c); !s) return s;
     std::string& r = scratch;
@@ -777,6 +878,10 @@ Status Table::go_bottom() {
 }
 Status Table::skip(int64_t n) {
     if (auto s = impl_->settle(); !s) return s;
+    if ((n == 1 || n == -1) && impl_->skip_in_chunk(int(n))) {
+        impl_->move_error = Status::ok();
+        return Status::ok();
+    }
     return impl_->moved(with_read(*impl_, [&] { return impl_->nav_skip(n); }));
 }
 
@@ -843,7 +948,7 @@ Result<uint32_t> Table::count() {
         if (m.order >= 0) {
             // In a tag's order only the records the tag holds (its filter) count; the tree
             // counts them.
-            cdx::Tree tree(*m.cdx, m.hdr, size_t(m.order), m.cdx_path);
+            cdx::Tree tree = m.tree_of(size_t(m.order));
             return tree.size();
         }
         const size_t rl = m.layout.record_len;

@@ -95,8 +95,13 @@ public:
     // it (Code::in_use: the seat at work holds it from its first byte).
     static Status remove_work_file(const std::string& path, FileSystem* fs = nullptr);
 
-    // Closes the table, releasing every lock this open holds.
+    // Closes the table, releasing every lock this open holds. An exclusive open writes the
+    // index pages it held back first (see flush) and reports a failure to do so.
     Status close();
+    // An exclusive open marks its index dirty at its first write and keeps the index pages
+    // it changes in memory; this writes them and marks the index clean again. Close does
+    // it too. Nothing to do for a shared open, whose every write is on disk at once.
+    Status flush();
 
     // --- What the table is
     const std::string& path() const;

@@ -2,6 +2,7 @@
 // The inside of a Table, shared by the files that implement it.
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,38 @@ struct Table::Impl {
     };
     std::vector<Tag> tags;
     cdx::Header hdr;  // as last read or written
+
+    // Tree pages kept between calls, good while the index's generation is the one they
+    // were read in; an exclusive open also holds back the pages it writes.
+    cdx::PageCache pages;
+    cdx::Tree tree_of(size_t tag) { return cdx::Tree(*cdx, hdr, tag, cdx_path, private_index ? nullptr : &pages); }
+    // An exclusive open that has marked its index dirty on disk and keeps the index's
+    // changes in `pages` until flush_index (at close, or Table::flush).
+    bool index_held = false;
+    Status flush_index();
+
+    // Records read in one go by moves in record order. Kept between calls where the index's
+    // generation tells that no seat has written since (or by an exclusive open); without
+    // that, for the call that read them alone.
+    struct Chunk {
+        uint32_t first = 0, n = 0;  // records first .. first + n - 1; none when n is 0
+        std::string bytes;
+        uint64_t generation = 0;
+        size_t next_size = 0;  // bytes the next read of a scan asks for
+        bool holds(uint32_t r) const { return n && r >= first && r - first < n; }
+        void drop() { n = 0; }
+    } chunk;
+    bool chunk_kept_between_calls() const { return exclusive || (has_index() && !private_index); }
+    Status read_chunk(uint32_t around, int dir, size_t bytes);
+    // A write of this open's own that changed the bytes of record n from offset `at` on.
+    void patch_chunk(uint32_t n, size_t at, const char* bytes, size_t len) {
+        if (chunk.holds(n)) std::memcpy(&chunk.bytes[size_t(n - chunk.first) * layout.record_len + at], bytes, len);
+    }
+    // At the start of every call, once the index is known current: drops what no longer holds.
+    void check_kept();
+    // Record order, one step from the current record within the chunk, when no seat has
+    // written since it was read: true when it moved.
+    bool skip_in_chunk(int dir);
 
     int order = -1;
     std::string order_name;

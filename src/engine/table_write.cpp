@@ -20,8 +20,11 @@ Status Table::Impl::begin_write() {
     };
     if (!has_index()) {
         if (auto s = refresh_count(); !s) return fail(s);
+        check_kept();
         return Status::ok();
     }
+    // An exclusive open marks its index dirty once, at its first write (see below).
+    if (index_held) return Status::ok();
     auto quick = quick_check();
     if (!quick) return fail(quick.status());
     if (!*quick) {
@@ -36,17 +39,23 @@ Status Table::Impl::begin_write() {
             return fail(s);
         }
     }
+    check_kept();
     // Marked dirty before anything changes: a seat killed from here on leaves the mark,
-    // and the next session rebuilds.
+    // and the next session rebuilds. An exclusive open leaves it so until its close or
+    // flush, holding the pages it writes meanwhile.
     hdr.dirty = true;
     ++hdr.generation;
     if (auto s = cdx::write_state(*cdx, hdr, cdx_path); !s) return fail(s);
+    // What this open keeps stays good: it alone writes until the generation is written clean.
+    pages.raise_generation(hdr.generation);
+    if (chunk.n) chunk.generation = hdr.generation;
+    index_held = exclusive && !private_index;
     return Status::ok();
 }
 
 Status Table::Impl::end_write() {
     Status out;
-    if (has_index()) {
+    if (has_index() && !index_held) {
         auto st = stamp_now();
         if (!st) {
             out = st.status();
@@ -61,14 +70,18 @@ Status Table::Impl::end_write() {
 }
 
 void Table::Impl::abort_write() {
-    // The index keeps its dirty mark; whoever comes next rebuilds it.
+    // The index keeps its dirty mark; whoever comes next rebuilds it. What this open kept
+    // may be half changed: it goes too.
+    pages.clear();
+    chunk.drop();
+    index_held = false;
     if (!exclusive) release(*dbf, kLockWrite);
 }
 
 Status Table::Impl::update_tags(const std::string& before, const std::string& after, uint32_t n, bool was_there) {
     if (!has_index()) return Status::ok();
     for (size_t t = 0; t < tags.size(); ++t) {
-        cdx::Tree tree(*cdx, hdr, t, cdx_path);
+        cdx::Tree tree = tree_of(t);
         // Deleted records are in no tag.
         const bool in_before = was_there && before[0] != dbf::kDeleted && tags[t].filter.eval(before.data());
         const bool in_after = after[0] != dbf::kDeleted && tags[t].filter.eval(after.data());
@@ -248,6 +261,7 @@ Status Table::Impl::replace_bytes(const std::vector<std::pair<int, std::string>>
     }
     Status s = Status::ok();
     if (lo < hi) s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len + lo, &after[lo], hi - lo);
+    if (s && lo < hi) patch_chunk(recno, lo, &after[lo], hi - lo);
     if (s && !date_written) {
         uint8_t d[3];
         dbf::stamp_today(d);
@@ -320,6 +334,7 @@ Status Table::Impl::write_flag(char flag) {
     std::string before;
     Status s = read_record(recno, before);
     if (s) s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len, &flag, 1);
+    if (s) patch_chunk(recno, 0, &flag, 1);
     // A deleted record leaves every tag, a recalled one comes back.
     std::string after = before;
     if (s) {

@@ -243,7 +243,8 @@ TEST(Grid, AnIndexOfTheEarlierFormatIsRebuiltWithCounts) {
 
 // A share that stops answering in the middle of a walk: every move that fails ends at EOF
 // with its error kept, so that "top, while not EOF, skip" ends, in record and tag order,
-// and a seek or a position that cannot be read does too.
+// and a seek or a position that cannot be read does too. The share holds both files: a
+// move served from records read earlier reads only the index's state.
 TEST(FailedMoves, EndAtEofWithTheirError) {
     TempDir dir;
     const std::string path = dir.file("w.dbf");
@@ -255,7 +256,10 @@ TEST(FailedMoves, EndAtEofWithTheirError) {
     }
     FaultFs fs;
     bool failing = false;
-    fs.refuse = [&](const FaultFs::Call& c) { return failing && c.kind == FaultFs::Call::Kind::read && c.path == path; };
+    const std::string index = dir.file("w.cdx");
+    fs.refuse = [&](const FaultFs::Call& c) {
+        return failing && c.kind == FaultFs::Call::Kind::read && (c.path == path || c.path == index);
+    };
     auto t = open_table(path, OpenMode::shared, &fs);
     ASSERT_TRUE(t);
     for (const std::string order : {"", "byname"}) {
