@@ -92,7 +92,7 @@ int private_writes(const std::vector<std::string>& a) {
             raise_flag(a[1]);
             for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        if (i == 300) raise_flag(a[1]);
+        if (!flush_at && i == 300) raise_flag(a[1]);
     }
 }
 
