@@ -756,6 +756,13 @@ Status Tree::verify() {
 Status build_tree(File& file, Header& header, size_t tag, const std::vector<char>& sorted, size_t n,
                   const std::string& path) {
     const size_t elen = size_t(header.tags[tag].key_len) + 4;
+    size_t i = 0;
+    return build_tree(file, header, tag, n, [&] { return sorted.data() + elen * i++; }, path);
+}
+
+Status build_tree(File& file, Header& header, size_t tag, size_t n, const std::function<const char*()>& next,
+                  const std::string& path) {
+    const size_t elen = size_t(header.tags[tag].key_len) + 4;
     const size_t leaf_cap = (kChecksumAt - kPgEntries) / elen;
     const size_t inner_cap = (kChecksumAt - kPgEntries) / (elen + kInnerExtra);
     // Pages are written in batches to keep the number of writes small on big tables.
@@ -792,8 +799,12 @@ Status build_tree(File& file, Header& header, size_t tag, const std::vector<char
         put_u16(&b[kPgCount], uint16_t(cnt));
         put_u32(&b[kPgNext], i + 1 < leaves ? first_leaf + uint32_t(i) + 1 : 0);
         put_u32(&b[kPgPrev], i > 0 ? first_leaf + uint32_t(i) - 1 : 0);
-        if (cnt) std::memcpy(&b[kPgEntries], sorted.data() + from * elen, cnt * elen);
-        level.push_back({cnt ? std::string(sorted.data() + from * elen, elen) : std::string(elen, '\0'),
+        for (size_t k = 0; k < cnt; ++k) {
+            const char* e = next();
+            if (!e) return Status::error(Code::io, "index " + path + ": the sorted entries of a tag could not be read");
+            std::memcpy(&b[kPgEntries + k * elen], e, elen);
+        }
+        level.push_back({cnt ? std::string(reinterpret_cast<const char*>(&b[kPgEntries]), elen) : std::string(elen, '\0'),
                          first_leaf + uint32_t(i), uint32_t(cnt)});
         if (auto s = emit(b); !s) return s;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -243,6 +244,10 @@ private:
 // Writes a tag's tree of `n` sorted entries (flat, entry_len bytes each) into fresh pages
 // at the end of the file and points the tag at its root. Does not write the header.
 Status build_tree(File& file, Header& header, size_t tag, const std::vector<char>& sorted, size_t n,
+                  const std::string& path);
+// The same with the `n` entries given one at a time, in order, by `next` (nullptr: they
+// could not be had; the build stops with an error).
+Status build_tree(File& file, Header& header, size_t tag, size_t n, const std::function<const char*()>& next,
                   const std::string& path);
 
 }  // namespace engine::cdx

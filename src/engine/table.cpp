@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/table_impl.h"
+#include "engine/tag_sort.h"
 
 namespace engine {
 
@@ -286,8 +287,12 @@ Status Table::Impl::rebuild_index() {
     index_held = false;
     chunk.drop();
     // One pass over the records gathers every tag's entries; each is sorted and written.
-    std::vector<std::vector<char>> flat(tags.size());
-    std::vector<size_t> counts(tags.size(), 0);
+    // Past a budget they wait in sorted runs in a work file, so that a table of any size
+    // is indexed in the same memory.
+    std::vector<std::unique_ptr<TagSorter>> sorters;
+    for (auto& t : tags)
+        sorters.push_back(std::make_unique<TagSorter>(*fs, cdx_path, t.key.length() + 4,
+                                                      kTagSortBudget / std::max<size_t>(1, tags.size())));
     const size_t rl = layout.record_len;
     const size_t per_chunk = std::max<size_t>(1, (1u << 20) / rl);
     std::vector<char> chunk(per_chunk * rl);
@@ -306,8 +311,7 @@ Status Table::Impl::rebuild_index() {
                 if (!tags[t].filter.eval(r)) continue;
                 tags[t].key.eval(r, key);
                 const std::string e = cdx::make_entry(key, uint32_t(first + i));
-                flat[t].insert(flat[t].end(), e.begin(), e.end());
-                ++counts[t];
+                if (auto s = sorters[t]->add(e.data()); !s) return s;
             }
         }
     }
@@ -321,17 +325,8 @@ Status Table::Impl::rebuild_index() {
     if (auto s = cdx::write_header(*cdx, h, cdx_path); !s) return s;
     if (auto s = cdx->truncate(cdx::kPageSize); !s) return s;
     for (size_t t = 0; t < tags.size(); ++t) {
-        const size_t elen = tags[t].key.length() + 4;
-        std::vector<uint32_t> idx(counts[t]);
-        for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
-        const char* base = flat[t].data();
-        std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
-            return std::memcmp(base + size_t(a) * elen, base + size_t(b) * elen, elen) < 0;
-        });
-        std::vector<char> sorted(flat[t].size());
-        for (size_t i = 0; i < idx.size(); ++i) std::memcpy(sorted.data() + i * elen, base + size_t(idx[i]) * elen, elen);
-        std::vector<char>().swap(flat[t]);
-        if (auto s = cdx::build_tree(*cdx, h, t, sorted, counts[t], cdx_path); !s) return s;
+        if (auto s = sorters[t]->build(*cdx, h, t, cdx_path); !s) return s;
+        sorters[t].reset();
         tags[t].info.root = h.tags[t].root;
     }
     auto st = stamp_now();

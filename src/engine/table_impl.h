@@ -35,6 +35,9 @@ inline constexpr std::chrono::milliseconds kRetryPause{20};
 // seat holds it for the length of one call, so this is only ever reached behind a seat
 // that is stopped or hung (on a dead share, say).
 inline constexpr double kWriteByteWait = 5.0;
+// The memory an index rebuild gives the entries of all its tags before it sorts them in
+// runs on disk (engine/tag_sort.h).
+inline constexpr size_t kTagSortBudget = size_t(8) << 20;
 
 // Tries a lock without waiting, again and again until `seconds` have passed.
 Status lock_with_retry(File& f, uint64_t offset, LockKind kind, double seconds);

@@ -6,9 +6,12 @@
 //  - in this process the Nth change fails, or every change from the Nth on;
 //  - in a seat process the Nth change kills the seat, before the write or half-way
 //    through it.
+#include <random>
 #include <set>
 
 #include "engine/bulk.h"
+#include "engine/cdx.h"
+#include "engine/tag_sort.h"
 #include "faultfs.h"
 #include "helpers.h"
 #include "support/seats.h"
@@ -244,3 +247,48 @@ const RegisterRole kAppendSeat("append-one", [](const std::vector<std::string>& 
     return (*t)->append({{"kod", Value("NEW001")}, {"dist", Value(7.0)}, {"pad2", Value(std::string(250, 'z'))}}) ? 0 : 3;
 });
 }  // namespace
+
+// A tag too big for the sort's memory is sorted in runs on disk and merged: the tree it
+// gives is the tree of the same entries sorted in memory, page for page, and no work file
+// stays behind.
+TEST(Bulk, ATagSortedInRunsOnDiskIsTheTagSortedInMemory) {
+    TempDir dir;
+    const size_t elen = 12;
+    std::mt19937 rng(7);
+    std::vector<std::string> entries;
+    for (uint32_t i = 1; i <= 20000; ++i) {
+        std::string key(8, ' ');
+        for (char& c : key) c = char('A' + rng() % 3);  // many equal keys: the record number decides
+        entries.push_back(cdx::make_entry(key, i));
+    }
+    auto tree_of = [&](bool runs) {
+        cdx::Header h;
+        h.page_count = 1;
+        cdx::TagInfo info;
+        info.key_len = uint16_t(elen - 4);
+        h.tags.push_back(info);
+        std::unique_ptr<File> f = memory_file();
+        Status s;
+        if (runs) {
+            TagSorter sorter(FileSystem::os(), dir.file("t.cdx"), elen, elen * 1024);  // 20 runs
+            for (const auto& e : entries) s = s ? sorter.add(e.data()) : s;
+            if (s) s = sorter.build(*f, h, 0, "t.cdx");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "the runs are on disk";
+        } else {
+            std::vector<std::string> sorted = entries;
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<char> flat;
+            for (const auto& e : sorted) flat.insert(flat.end(), e.begin(), e.end());
+            s = cdx::build_tree(*f, h, 0, flat, sorted.size(), "t.cdx");
+        }
+        EXPECT_OK(s);
+        std::string bytes(size_t(h.page_count) * cdx::kPageSize, '\0');
+        EXPECT_TRUE(f->read_at(0, bytes.data(), bytes.size()));
+        return std::make_pair(h.tags[0].root, bytes);
+    };
+    const auto in_memory = tree_of(false);
+    const auto from_runs = tree_of(true);
+    EXPECT_EQ(from_runs.first, in_memory.first);
+    EXPECT_TRUE(from_runs.second == in_memory.second) << "the trees differ";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a work file stayed behind";
+}
