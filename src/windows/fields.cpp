@@ -1,6 +1,7 @@
 #include "windows/fields.h"
 
 #include "windows/host.h"
+#include "app/ui/input_watch.h"
 #include "reference/ui/ref_call.h"
 
 #include <QApplication>
@@ -22,14 +23,25 @@ QString q(const std::string& cp1251) { return QString::fromStdString(data::cp125
 
 // ---- Field -----------------------------------------------------------------------------------
 
-Field::Field(const QString& name, const QString& accessible, QWidget* parent) : QLineEdit(parent) {
+Field::Field(const QString& name, const QString& accessible, QWidget* parent)
+    : QLineEdit(parent), watch_(new app::InputWatch(this)) {
     setObjectName(name);
     setAccessibleName(accessible);
     connect(this, &QLineEdit::textEdited, this, [this] { waschanged = true; });
+    connect(watch_, &app::InputWatch::set, this, [this] { waschanged = true; });
+    connect(watch_, &app::InputWatch::done, this, [this] {
+        // Entered first, as the cursor coming in would be: what the window does then may
+        // show the field again, and the value set is what is typed over it.
+        const QString set = text();
+        emit entered();
+        if (text() != set) show_text(set);
+        waschanged = true;
+        finish();
+    });
 }
 
 void Field::show_text(const QString& text) {
-    setText(text);
+    watch_->show(text);
     setCursorPosition(0);
 }
 

@@ -18,12 +18,16 @@
 #include "data/interaction.h"
 
 namespace reference::ui { class ref_call; }
+namespace app { class InputWatch; }
 
 namespace windows {
 
 QString q(const std::string& cp1251);
 
-// The common behaviour: the change marker, Enter, Esc, and the entry/leave signals.
+// The common behaviour: the change marker, Enter, Esc, and the entry/leave signals. A value
+// set through the accessibility interface is typed as far as the window can tell: into the
+// field with the focus, it is taken when the field is left; into another, at once, as
+// entering it, typing and leaving would (app::InputWatch).
 class Field : public QLineEdit {
     Q_OBJECT
 public:
@@ -31,6 +35,9 @@ public:
     bool waschanged = false;
     // Shows a value without marking the field changed.
     void show_text(const QString& text);
+    // The program's showing of a text (hides QLineEdit's: not a person's change).
+    void setText(const QString& text) { show_text(text); }
+    void clear() { show_text(QString()); }
 
 signals:
     void entered();
@@ -43,6 +50,7 @@ protected:
 
 private:
     void finish();
+    app::InputWatch* watch_;
     bool finishing_ = false;
 };
 

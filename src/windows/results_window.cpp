@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "app/ui/input_watch.h"
+
 namespace windows {
 
 results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(host)), model_(host_.est) {
@@ -102,10 +104,7 @@ results::results(Host host, QWidget* parent) : QWidget(parent), host_(std::move(
     ChkEuaCounted->setAccessibleName(ChkEuaCounted->text());
     g->addWidget(ChkEuaCounted, 2, 6, 1, 2);
     if (previous) setTabOrder(previous, ChkEuaCounted);
-    // Toggled, not clicked: assistive technology toggles the box without a click. The
-    // figures shown set it to what the model holds, which changes nothing.
-    connect(ChkEuaCounted, &QCheckBox::toggled, this, [this](bool on) {
-        if (on == model_.counted()) return;
+    app::on_checked(ChkEuaCounted, this, [this](bool on) {
         model_.set_counted(on);
         show_figures();
     });
@@ -129,7 +128,7 @@ void results::resultsm() {
 
 void results::show_figures() {
     for (auto& [name, f] : fields_) f->set_value(model_.value(name));
-    ChkEuaCounted->setChecked(model_.counted());
+    app::show_checked(ChkEuaCounted, model_.counted());
     for (auto* v : findChildren<ListView*>()) v->resizeColumnsToContents();
 }
 

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/ui/input_watch.h"
 #include "util/numbers.h"
 #include "util/text.h"
 
@@ -119,10 +120,16 @@ route_window::route_window(Host host, QWidget* parent) : QWidget(parent), host_(
     v->addWidget(list_bunk1, 1);
     v->addWidget(list_ds1, 1);
 
-    connect(OpCalend, &QToolButton::clicked, this, [this] { swi_typlist("R", "C"); });
-    connect(OpDays, &QToolButton::clicked, this, [this] { swi_typlist("R", "D"); });
-    connect(OpResBunk, &QToolButton::clicked, this, [this] { swi_typlist("B", model_.typ_list()); });
-    connect(OpResDs, &QToolButton::clicked, this, [this] { swi_typlist("S", model_.typ_list()); });
+    // The view chosen, by a click or as a screen reader toggles its button.
+    const auto chosen = [this](QToolButton* b, std::function<void()> f) {
+        app::on_checked(b, this, [f = std::move(f)](bool on) {
+            if (on) f();
+        });
+    };
+    chosen(OpCalend, [this] { swi_typlist("R", "C"); });
+    chosen(OpDays, [this] { swi_typlist("R", "D"); });
+    chosen(OpResBunk, [this] { swi_typlist("B", model_.typ_list()); });
+    chosen(OpResDs, [this] { swi_typlist("S", model_.typ_list()); });
     connect(ComRecalk, &QToolButton::clicked, this, [this] {
         model_.recalc_route();
         after_edit();
@@ -381,7 +388,7 @@ void route_window::show_view() {
                                                             {RouteButton::OpResDs, OpResDs}};
     for (const auto& [b, w] : buttons) {
         w->setVisible(model_.button_visible(b));
-        w->setChecked(model_.button_checked(b));
+        app::show_checked(w, model_.button_checked(b));
     }
     for (int c = calc::kColArr; c <= calc::kColWDep; ++c) ListRoute->setColumnHidden(c, !cal);
     for (QWidget* w : std::initializer_list<QWidget*>{TxtArr, TxtWArr, TxtDep, TxtWDep, ComRecArr, ComRecDep}) {

@@ -15,6 +15,7 @@
 
 #include "app/core/passwords.h"
 #include "app/core/paths.h"
+#include "app/ui/input_watch.h"
 #include "app/ui/mainframe.h"
 
 namespace app {
@@ -144,13 +145,15 @@ QWidget* admin::access_page() {
         access_levels_->addButton(b, level);
         toggles->addWidget(b);
     }
-    connect(access_levels_, &QButtonGroup::idClicked, this, [this](int level) {
-        const int row = access_list_->currentRow();
-        if (row < 0) return;
-        model_.set_access_level(static_cast<size_t>(row), level);
-        build_access_list();
-        access_list_->setCurrentRow(row);
-    });
+    // Chosen by a click or as a screen reader toggles the button.
+    for (QAbstractButton* b : access_levels_->buttons())
+        on_checked(b, this, [this, level = access_levels_->id(b)](bool on) {
+            const int row = access_list_->currentRow();
+            if (!on || row < 0) return;
+            model_.set_access_level(static_cast<size_t>(row), level);
+            build_access_list();
+            access_list_->setCurrentRow(row);
+        });
     left->addLayout(toggles);
     layout->addLayout(left);
 
@@ -227,7 +230,7 @@ void admin::build_access_list() {
 void admin::select_access_row(int row) {
     if (row < 0) return;
     access_module_->setText(q(AdminModel::access_rows().at(static_cast<size_t>(row)).module));
-    if (auto* b = access_levels_->button(model_.access_level(static_cast<size_t>(row)))) b->setChecked(true);
+    if (auto* b = access_levels_->button(model_.access_level(static_cast<size_t>(row)))) show_checked(b, true);
 }
 
 void admin::ex_admin(bool save) {

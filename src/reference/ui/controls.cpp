@@ -37,7 +37,8 @@ public:
         if (field_->upper_) input = input.toUpper();
         const auto converted = data::utf8_to_cp1251(input.toStdString());
         if (converted.ok()) return Acceptable;
-        field_->tell_refused(QString::fromStdString(converted.error));
+        // Told once, when the text is typed or set; not again when the watch checks it.
+        if (!field_->watch_->checking()) field_->tell_refused(QString::fromStdString(converted.error));
         return Invalid;
     }
 
@@ -49,11 +50,17 @@ void txt::set_refusal_handler(std::function<void(QWidget*, const QString&)> hand
     refusal_handler() = std::move(handler);
 }
 
-txt::txt(QWidget* parent) : QLineEdit(parent) {
+txt::txt(QWidget* parent) : QLineEdit(parent), watch_(new InputWatch(this)) {
     setValidator(new Cp1251Validator(this));
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    const auto person = [this] {
         waschanged = true;
         emit edited();
+    };
+    connect(this, &QLineEdit::textEdited, this, person);
+    connect(watch_, &InputWatch::set, this, person);
+    connect(watch_, &InputWatch::done, this, [this] {
+        emit set_whole();
+        emit editingFinished();
     });
 }
 

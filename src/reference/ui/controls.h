@@ -17,7 +17,11 @@
 #include <functional>
 #include <string>
 
+#include "app/ui/input_watch.h"
+
 namespace reference::ui {
+
+using app::InputWatch;
 
 class txt : public QLineEdit {
     Q_OBJECT
@@ -37,6 +41,9 @@ public:
     void set_width(int chars);
     // Sizes the field to show `chars` characters of the current font.
     void fit_chars(int chars);
+    // The program's showing of a text (hides QLineEdit's: not a person's change).
+    void setText(const QString& text) { watch_->show(text); }
+    void clear() { watch_->show(QString()); }
 
     // Who is told of a refused character; by default the message shows beside the field.
     static void set_refusal_handler(std::function<void(QWidget* field, const QString& message)> handler);
@@ -47,6 +54,10 @@ signals:
     void edited();
     // A typed or pasted character the code page cannot hold; the text stays as it was.
     void refused(const QString& message);
+    // A value set through the accessibility interface while the field does not hold the
+    // focus, after `edited`: complete, as a typed one is when the field is left
+    // (`editingFinished` follows).
+    void set_whole();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +66,7 @@ protected:
 private:
     friend class Cp1251Validator;
     void tell_refused(const QString& message);
+    InputWatch* watch_;
     bool upper_ = false;
     QString last_refusal_;
 };

@@ -57,16 +57,7 @@ reference::Browser& EditorPanel::browser() { return view_.browser(); }
 estimate::Record& EditorPanel::record() { return view_.browser().record(); }
 
 void EditorPanel::refresh_edit(const std::string&) {
-    const bool was = refreshing_;
-    refreshing_ = true;
     for (auto& r : refreshers_) r();
-    refreshing_ = was;
-}
-
-void EditorPanel::on_change(txt* box, std::function<void()> f) {
-    connect(box, &QLineEdit::textChanged, this, [this, f = std::move(f)] {
-        if (!refreshing_) f();
-    });
 }
 
 void EditorPanel::focus_first() {
@@ -97,7 +88,7 @@ txt* EditorPanel::text_box(const std::string& field, const QString& name, bool u
     box->fit_chars(std::min(w, 40));
     if (!first_) first_ = box;
     refreshers_.push_back([this, box, field] { box->set_value(record().text(field)); });
-    on_change(box, [this, box, field, recheck] {
+    connect(box, &txt::edited, this, [this, box, field, recheck] {
         record().set(field, box->value());
         changed(recheck);
     });
@@ -116,7 +107,7 @@ txt* EditorPanel::number_box(const std::string& field, const QString& name, bool
         const double v = record().number(field);
         box->set_value(v == 0 ? std::string() : util::trim(util::fmt(v, w, d)));
     });
-    on_change(box, [this, box, field, recheck] {
+    connect(box, &txt::edited, this, [this, box, field, recheck] {
         bool ok = false;
         const double v = box->text().trimmed().replace(',', '.').toDouble(&ok);
         record().set(field, ok ? v : 0.0);
@@ -133,7 +124,7 @@ txt* EditorPanel::date_box(const std::string& field, const QString& name, bool r
     box->fit_chars(10);
     if (!first_) first_ = box;
     refreshers_.push_back([this, box, field] { box->set_value(reference::date_cell(record().get(field).date())); });
-    on_change(box, [this, box, field, recheck] {
+    connect(box, &txt::edited, this, [this, box, field, recheck] {
         record().set(field, parse_date(box->text()));
         changed(recheck);
     });
@@ -214,11 +205,8 @@ public:
         ets->setToolTip("EU And EEA Countries And Their Outermost Regions: Voyages To And From Their Ports Surrender "
                         "Emission Allowances");
         grid()->addWidget(ets, r++, 1, Qt::AlignLeft);
-        refreshers_.push_back([this, ets] { ets->setChecked(record().logical("eu_ets")); });
-        // Toggled, not clicked: assistive technology toggles the box without a click. Shown
-        // from the record object, the box holds what the record does, which changes nothing.
-        connect(ets, &QCheckBox::toggled, this, [this](bool on) {
-            if (on == record().logical("eu_ets")) return;
+        refreshers_.push_back([ets, this] { app::show_checked(ets, record().logical("eu_ets")); });
+        app::on_checked(ets, this, [this](bool on) {
             record().set("eu_ets", on);
             changed(true);
         });
@@ -295,7 +283,7 @@ private:
         const int d = decimals_of(record(), field);
         box->fit_chars(kFactorChars);
         refreshers_.push_back([this, box, field, d] { box->set_value(util::fmt_trim(record().number(field), d)); });
-        on_change(box, [this, box, field] {
+        connect(box, &txt::edited, this, [this, box, field] {
             record().set(field, reference::typed_number(box->value()));
             changed(true);
             show_state();
@@ -372,7 +360,7 @@ public:
             refresh_edit("");
             changed(true);
         };
-        for (txt* h : {hfrom_, hto_}) on_change(h, [this] { show_state(); });
+        for (txt* h : {hfrom_, hto_}) connect(h, &txt::edited, this, [this] { show_state(); });
         to_->model().after_store = [this](reference::RefCall&) { show_state(); };
         refreshers_.push_back([this] { show_state(); });
     }

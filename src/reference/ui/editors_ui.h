@@ -43,16 +43,12 @@ protected:
     ref_call* lookup(const std::string& nkl, const std::string& field, const QString& name, bool iscode_name,
                      int chars);
     void changed(bool recheck);
-    // Runs `f` after every change of a box's text but the panel's own showing of the record
-    // object: typed, pasted, or set through the accessibility interface, which types no keys.
-    void on_change(txt* box, std::function<void()> f);
     std::vector<std::function<void()>> refreshers_;
     view_kls& view_;
 
 private:
     QGridLayout* grid_;
     QWidget* first_ = nullptr;
-    bool refreshing_ = false;
 };
 
 // The panel of the browser's reference, or null when it has none.

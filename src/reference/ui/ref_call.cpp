@@ -71,6 +71,9 @@ ref_call::ref_call(data::TableAccess& access, const std::string& nkl, QWidget* p
         ref_comm_->setEnabled(false);
     }
     ref_name_->installEventFilter(this);
+    // A name set through the accessibility interface into the box without the focus: looked
+    // up at once, as when the box is left.
+    connect(ref_name_, &txt::set_whole, this, &ref_call::leave);
     connect(ref_comm_, &QToolButton::clicked, this, &ref_call::press);
 }
 
@@ -158,16 +161,20 @@ bool ref_call::eventFilter(QObject* watched, QEvent* event) {
         // A message box or the browser taking the focus for a moment is not leaving.
         if (focus->reason() == Qt::ActiveWindowFocusReason || focus->reason() == Qt::PopupFocusReason)
             return QWidget::eventFilter(watched, event);
-        if (model_.numeric()) model_.number = ref_name_->text().toDouble();
-        else model_.text = ref_name_->value();
-        const int key = lastkey_;
-        lastkey_ = 0;
-        model_.leave(key);
-        redraw();
-        ref_name_->waschanged = false;
-        emit stored();
+        leave();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ref_call::leave() {
+    if (model_.numeric()) model_.number = ref_name_->text().toDouble();
+    else model_.text = ref_name_->value();
+    const int key = lastkey_;
+    lastkey_ = 0;
+    model_.leave(key);
+    redraw();
+    ref_name_->waschanged = false;
+    emit stored();
 }
 
 }  // namespace reference::ui

@@ -55,6 +55,8 @@ protected:
 private:
     void move_focus(reference::FocusMove move);
     void press();
+    // The box left: what it holds is looked up and stored.
+    void leave();
     reference::RefCall model_;
     txt* ref_name_;
     QToolButton* ref_comm_;

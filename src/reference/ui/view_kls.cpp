@@ -114,9 +114,7 @@ void view_kls::build() {
         name_label_->setBuddy(name_box_);
         name_box_->set_width(data::kNameEstWidth);
         name_box_->setEnabled(browser_->mode() == Mode::save);
-        // Every change, a name set through the accessibility interface too; the window's own
-        // showing of the name gives the browser what it already holds.
-        connect(name_box_, &QLineEdit::textChanged, this, [this] { browser_->name_box = name_box_->value(); });
+        connect(name_box_, &txt::edited, this, [this] { browser_->name_box = name_box_->value(); });
         row->addWidget(name_label_);
         row->addWidget(name_box_, 1);
         list->addLayout(row);
