@@ -157,6 +157,19 @@ TEST_F(Window, AYearWithoutPortExpensesIsRefusedAndTheSpinnerGoesBack) {
     QTest::keyClick(year, Qt::Key_Return);
     EXPECT_EQ(seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice).back(), "No Data For 2019");
     EXPECT_EQ(year->value(), 2026);
+
+    // Set through the accessibility interface, without the focus in the box: chosen at once.
+    ASSERT_TRUE(engine::Table::create(inst.path("PEXP2025.dbf"), data::port_expenses_table(2025).fields,
+                                      data::port_expenses_table(2025).tags));
+    w->grid()->setFocus();
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(year);
+    ASSERT_TRUE(spin && spin->valueInterface());
+    spin->valueInterface()->setCurrentValue(2018);
+    EXPECT_EQ(seat.ui.texts(data::testing::FakeInteraction::Kind::wait_notice).back(), "No Data For 2018");
+    EXPECT_EQ(year->value(), 2026);
+    spin->valueInterface()->setCurrentValue(2025);
+    EXPECT_EQ(w->windowTitle(), "PortExpenses 2025");
+    EXPECT_EQ(year->value(), 2025);
 }
 
 TEST_F(Window, AnAnalogVesselFillsTheParticularsAndTheNameBeingEditedStays) {

@@ -4,6 +4,7 @@
 // and the Distances chain built from the ports grid by keyboard.
 // KOVRAN_SHOTS=DIR saves a picture of each window there (run once more with
 // QT_SCALE_FACTOR=2 for the 2x pictures).
+#include <QAccessible>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -31,6 +32,20 @@ void enter(QLineEdit* f, const QString& text) {
     QTest::keyClicks(f, text);
     QTest::keyClick(f, Qt::Key_Return);
     emit f->editingFinished();  // the field left, as Enter does on screen
+}
+
+// Set, toggled and pressed through the accessibility interface, as a screen reader or an
+// acceptance script does: no key typed, no click.
+void set_text(QWidget* w, const QString& text) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a && a->editableTextInterface());
+    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
+}
+
+void act(QWidget* w, const QString& action) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(action);
 }
 
 }  // namespace
@@ -121,6 +136,27 @@ private slots:
         QCOMPARE(ui->messages.back().text, std::string("Monthly Net is Less Than Credit Percent ..."));
         w->ComRecalk->setFocus();
         shot(w, "credit");
+    }
+
+    // The same schedule from values set through the accessibility interface: each taken as
+    // typed, the option toggled, Recalculate pressed.
+    void the_credit_window_is_driven_through_the_accessibility_interface() {
+        demo_estimate();
+        k->toolbar_action("ComBank")->trigger();
+        auto* w = qobject_cast<tools::ui::credit*>(k->slot("Credit"));
+        QVERIFY(w);
+        set_text(w->TxtEquiv, "5510");
+        QCOMPARE(w->TxtNet30->text(), QString("300.00"));
+        set_text(w->TxtTotCredit, "900");
+        set_text(w->TxtPercent, "12");
+        act(w->OptMax, QAccessibleActionInterface::toggleAction());
+        QVERIFY(w->OptMax->isChecked());
+        QVERIFY(!w->TxtYear->isEnabled());
+        act(w->ComRecalk, QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(w->ListCredit->model()->rowCount(), 4);
+        QCOMPARE(w->TxtYear->text(), QString("0.33"));
+        QCOMPARE(w->TxtTotPercent->text(), QString("22.50"));
+        QVERIFY(ui->messages.empty());
     }
 
     void the_running_cost_window_needs_a_vessel() {

@@ -140,6 +140,12 @@ void view_kls::build() {
             year_->setValue(browser_->year());
             label->setBuddy(year_);
             year_->installEventFilter(this);
+            // A year set through the accessibility interface into the box without the focus
+            // is chosen at once, as Enter chooses a typed one; the window's own showing of the
+            // year is no choice (show_year).
+            connect(year_, &QSpinBox::valueChanged, this, [this] {
+                if (!year_->hasFocus()) year_entered();
+            });
             row->addWidget(label);
             row->addWidget(year_);
         }
@@ -346,9 +352,14 @@ void view_kls::finish() {
     accept();
 }
 
+void view_kls::show_year() {
+    const QSignalBlocker quiet(year_);
+    year_->setValue(browser_->year());
+}
+
 void view_kls::year_entered() {
     if (!year_) return;
-    if (!browser_->choose_year(year_->value())) year_->setValue(browser_->year());
+    if (!browser_->choose_year(year_->value())) show_year();
     sync();
 }
 
@@ -364,7 +375,7 @@ bool view_kls::eventFilter(QObject* watched, QEvent* event) {
             year_entered();
             return true;
         } else if (event->type() == QEvent::FocusOut) {
-            year_->setValue(browser_->year());
+            show_year();
         }
         return QDialog::eventFilter(watched, event);
     }

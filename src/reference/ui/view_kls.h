@@ -67,6 +67,7 @@ private:
     void show_row(int row);
     void row_moved(int row);
     void year_entered();
+    void show_year();
     void finish();
 
     data::TableAccess& access_;
