@@ -35,7 +35,8 @@ private:
 // are held (nothing of them on a table opened exclusively): other seats wait as they wait
 // for any write, and see the table as it was until the commit. The records go to the file
 // in large writes; the index is brought up to date at the commit, by sorting when many
-// records were added.
+// records were added. Until the commit or the cancel the table takes no other call: the
+// bulk append holds its write byte.
 class Table::Bulk {
 public:
     explicit Bulk(Table& table);

@@ -446,12 +446,12 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     if (!layout) return layout.status();
     m.layout = std::move(*layout);
     m.count = m.layout.count;
-    // Records after the counted ones are damage (a count written wrong): shown as none,
-    // the next append would write over them. Refused, so that they can be taken back.
     // An append that was cut short: what it wrote after the count goes (a table that
-    // cannot be written just reads up to its count).
-    const bool cut_short = !options.take_back_records && head.size() > dbf::kOffPending &&
-                           (head[dbf::kOffPending] & dbf::kPendingAppend);
+    // cannot be written just reads up to its count). Taking back records never takes in
+    // those of an unfinished append (a count beyond the end of the file is for the taking
+    // back to set right).
+    const bool cut_short = head.size() > dbf::kOffPending && (head[dbf::kOffPending] & dbf::kPendingAppend) &&
+                           uint64_t(m.layout.header_len) + uint64_t(m.count) * m.layout.record_len <= file_size;
     if (cut_short && !m.read_only) {
         if (auto s = m.finish_cut_short_append(hold.f != nullptr); !s) return s;
         auto now = m.dbf->size();
@@ -459,6 +459,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
         file_size = *now;
         m.open_info.reset();
     }
+    // Records after the counted ones are damage (a count written wrong): shown as none,
+    // the next append would write over them. Refused, so that they can be taken back.
     if (!options.take_back_records) {
         auto hidden = cut_short && m.read_only ? Result<uint32_t>(0u) : m.records_beyond_count(file_size);
         if (!hidden) return hidden.status();

@@ -95,6 +95,15 @@ void copy_table(const std::string& from, const std::string& to) {
     ASSERT_TRUE(t && !t->index_missing());
 }
 
+// The table and its index as they are, under another name.
+std::string dir_copy(const std::string& path, const std::string& mark) {
+    namespace fs = std::filesystem;
+    const std::string to = fs::path(path).replace_extension("").string() + mark + ".dbf";
+    fs::copy_file(path, to);
+    fs::copy_file(fs::path(path).replace_extension(".cdx"), fs::path(to).replace_extension(".cdx"));
+    return to;
+}
+
 struct Fixture {
     TempDir dir;
     std::string before, after;
@@ -189,7 +198,17 @@ TEST(Bulk, ASeatKilledAtAnyPointLeavesTheTableAsItWasOrWithEveryRecord) {
             const std::string path = fx.fresh(n + (mode[0] == 't' ? 1000 : 0));
             const int rc = wait_seat(start_seat("bulk-append", {path, std::to_string(n), mode}));
             const std::string when = std::string("seat killed (") + mode + ") at change " + std::to_string(n);
+            // What `kovran-data recover` makes of it first takes in no record of the
+            // unfinished append either.
+            const std::string recovered = dir_copy(path, "r");
+            {
+                OpenOptions o;
+                o.mode = OpenMode::exclusive;
+                o.take_back_records = true;
+                EXPECT_OK(Table::open(recovered, o)) << when;
+            }
             const std::string now = settled(path, when);
+            EXPECT_TRUE(settled(recovered, when + ", recovered") == now) << when;
             if (rc == 0) {
                 EXPECT_GT(n, 5) << "the bulk append makes hardly any change: the loop proves nothing";
                 EXPECT_EQ(now, fx.after) << when;
