@@ -216,7 +216,10 @@ Status Table::Bulk::commit() {
 }
 
 void Table::Bulk::cancel() {
-    if (active_ && !committed_) (void)take_back(Status::ok());
+    // A table closed meanwhile let go of its locks; the pending mark has the next call
+    // take the records away.
+    if (active_ && !committed_ && table_.impl_->dbf) (void)take_back(Status::ok());
+    active_ = false;
 }
 
 }  // namespace engine

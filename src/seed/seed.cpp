@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -299,10 +300,11 @@ bool read_names(const std::string& dir, const Ref& ref, int year, std::map<std::
     return true;
 }
 
-// Every row of the CSV turned into field values, references resolved, before anything is
-// written: a fault in any row leaves the table as it was.
+// Every row of the CSV turned into field values, references resolved, and handed to `emit`
+// one by one (false from it stops, with `error` set).
 bool prepare(const std::string& dir, const Source& src, const data::TableLayout& layout, const CsvFile& csv,
-             int year, std::vector<Record>& records, std::vector<std::string>& notes, std::string& error) {
+             int year, const std::function<bool(const Record&)>& emit, std::vector<std::string>& notes,
+             std::string& error) {
     struct Column {
         int index;
         const engine::FieldDef* field;
@@ -364,7 +366,7 @@ bool prepare(const std::string& dir, const Source& src, const data::TableLayout&
             ++skipped;
             continue;
         }
-        records.push_back(std::move(rec));
+        if (!emit(rec)) return false;
     }
     if (skipped > 0)
         notes.push_back(layout.file + ": " + std::to_string(skipped) +
@@ -375,41 +377,59 @@ bool prepare(const std::string& dir, const Source& src, const data::TableLayout&
 
 // Writes the prepared records into the empty table, all or none: on a failure before the
 // records are part of it the table is left empty, so that a later `--seed-only` fills it.
-bool write(data::TableAccess& access, const Source& src, engine::Table& table, const std::vector<Record>& records,
-           std::string& error) {
-    engine::Table::Bulk bulk(table);
-    auto fail = [&](const std::string& why) {
-        bulk.cancel();
-        error = table.path() + ": " + why;
-        return false;
-    };
-    if (auto st = bulk.begin(); !st) return fail(describe(st));
-    engine::Table::NewRecord rec(table);
-    for (const auto& r : records) {
+class Writer {
+public:
+    Writer(data::TableAccess& access, const Source& src, engine::Table& table)
+        : access_(access), src_(src), table_(table), bulk_(table), rec_(table) {}
+
+    bool begin(std::string& error) {
+        if (auto st = bulk_.begin(); !st) return fail(describe(st), error);
+        return true;
+    }
+    bool add(const Record& r, std::string& error) {
         std::string code;
-        if (!src.counter.empty()) {
-            code = access.new_name(src.counter);
+        if (!src_.counter.empty()) {
+            code = access_.new_name(src_.counter);
             if (code.size() != static_cast<size_t>(data::kCodeWidth))
-                return fail("no code from the counter " + src.counter + " (ACC_INF cannot be written)");
+                return fail("no code from the counter " + src_.counter + " (ACC_INF cannot be written)", error);
         }
         // Text values are stored as their bytes, so codes go in unchanged.
-        rec.clear();
+        rec_.clear();
         engine::Status st;
         for (const auto& [field, value] : r.values)
-            if (st) st = rec.set(field, value);
+            if (st) st = rec_.set(field, value);
         for (const auto& [field, bytes] : r.raw)
-            if (st) st = rec.set(field, engine::Value(bytes));
-        if (st && !code.empty()) st = rec.set(src.code_field, engine::Value(code));
-        if (!st) return fail(where(src.csv, r.line) + ": " + describe(st));
-        if (st = bulk.add(rec); !st) return fail(describe(st));
+            if (st) st = rec_.set(field, engine::Value(bytes));
+        if (st && !code.empty()) st = rec_.set(src_.code_field, engine::Value(code));
+        if (!st) return fail(where(src_.csv, r.line) + ": " + describe(st), error);
+        if (st = bulk_.add(rec_); !st) return fail(describe(st), error);
+        ++added_;
+        return true;
     }
-    if (auto st = bulk.commit(); !st) {
-        // After the commit the records are in, and the message says what failed after it.
-        error = table.path() + ": " + describe(st);
+    bool commit(std::string& error) {
+        if (auto st = bulk_.commit(); !st) {
+            // After the commit the records are in, and the message says what failed after it.
+            error = table_.path() + ": " + describe(st);
+            return false;
+        }
+        return true;
+    }
+    int added() const { return added_; }
+    void cancel() { bulk_.cancel(); }
+
+private:
+    bool fail(const std::string& why, std::string& error) {
+        bulk_.cancel();
+        error = table_.path() + ": " + why;
         return false;
     }
-    return true;
-}
+    data::TableAccess& access_;
+    const Source& src_;
+    engine::Table& table_;
+    engine::Table::Bulk bulk_;
+    engine::Table::NewRecord rec_;
+    int added_ = 0;
+};
 
 // Fills one table from its source; false with `error` when it could not be filled.
 bool fill_one(data::TableAccess& access, const std::string& seed_dir, const Source& src, int year, Outcome& out) {
@@ -439,10 +459,12 @@ bool fill_one(data::TableAccess& access, const std::string& seed_dir, const Sour
         return true;
     }
     CsvFile csv;
-    std::vector<Record> records;
-    if (!read_csv((fs::path(seed_dir) / src.csv).string(), csv, out.error) ||
-        !prepare(dir, src, layout, csv, year, records, out.notes, out.error) ||
-        !write(access, src, table, records, out.error)) {
+    Writer writer(access, src, table);
+    if (!read_csv((fs::path(seed_dir) / src.csv).string(), csv, out.error) || !writer.begin(out.error) ||
+        !prepare(dir, src, layout, csv, year, [&](const Record& r) { return writer.add(r, out.error); }, out.notes,
+                 out.error) ||
+        !writer.commit(out.error)) {
+        writer.cancel();
         (void)table.close();  // the error above is the one reported
         return false;
     }
@@ -450,7 +472,7 @@ bool fill_one(data::TableAccess& access, const std::string& seed_dir, const Sour
         out.error = path + ": " + describe(st);
         return false;
     }
-    out.filled.push_back({layout.file, static_cast<int>(records.size())});
+    out.filled.push_back({layout.file, writer.added()});
     return true;
 }
 
