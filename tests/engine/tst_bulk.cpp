@@ -311,3 +311,53 @@ TEST(Bulk, ATagSortedInRunsOnDiskIsTheTagSortedInMemory) {
     EXPECT_TRUE(from_runs.second == in_memory.second) << "the trees differ";
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a work file stayed behind";
 }
+
+// One append whose writes fail at any point, once or from there on: it reports success
+// with the record in the table, a failure that says the record was appended (and it is),
+// or a failure with the table as it was. Never a record the caller does not hear of.
+TEST(Bulk, AFailedAppendTellsWhetherItsRecordIsInTheTable) {
+    TempDir dir;
+    make_table(dir.file("pristine.dbf"));
+    const std::string before = settled(dir.file("pristine.dbf"), "pristine");
+    int appended_told = 0, refused = 0;
+    for (const bool from_on : {false, true}) {
+        for (long n = 1;; ++n) {
+            const std::string path = dir.file("t" + std::to_string(n) + (from_on ? "f" : "") + ".dbf");
+            copy_table(dir.file("pristine.dbf"), path);
+            FaultFs fs(from_on ? 0 : n, FaultFs::Mode::fail);
+            long writes = 0;
+            bool struck = false;
+            if (from_on)
+                fs.refuse = [&](const FaultFs::Call& c) {
+                    if (c.kind == FaultFs::Call::Kind::write) struck = struck || ++writes >= n;
+                    return struck && c.kind == FaultFs::Call::Kind::write;
+                };
+            Status s;
+            {
+                auto t = open_table(path, OpenMode::shared, &fs);
+                s = t->append({{"kod", Value("NEW001")}, {"dist", Value(7.0)}});
+            }
+            const std::string when = std::string(from_on ? "every write from " : "change ") + std::to_string(n) +
+                                     " failed: " + s.message();
+            const std::string now = settled(path, when);
+            auto t = open_table(path);
+            const bool in = t->record_count() == kOld + 1;
+            if (s) {
+                EXPECT_TRUE(in) << when;
+                EXPECT_TRUE(from_on ? !struck : !fs.hit()) << when << ": a failed write reported as success";
+                break;
+            }
+            if (s.message().find("was appended") != std::string::npos) {
+                EXPECT_TRUE(in) << when;
+                ++appended_told;
+            } else {
+                EXPECT_FALSE(in) << when;
+                EXPECT_EQ(now, before) << when;
+                ++refused;
+            }
+            ASSERT_LT(n, 100);
+        }
+    }
+    EXPECT_GT(refused, 3);
+    EXPECT_GT(appended_told, 0) << "no failure came after the count";
+}
