@@ -220,3 +220,24 @@ TEST(ImportSeats, AFailedWriteAtAnyPointIsReportedAsWhatTheTableHolds) {
         ASSERT_LT(n, 100);
     }
 }
+
+// A seat that keeps the table open (a desk's list) sees the imported rows at its next call,
+// through its tags too, without opening it again.
+TEST(ImportSeats, ASeatKeepingTheTableOpenSeesTheImportAtItsNextCall) {
+    testsupport::TempDir dir("import");
+    ASSERT_EQ(tool({"init", dir.str()}).rc, 0);
+    ASSERT_EQ(tool({"import", dir.str(), "distport", "-"}, rows_of(0, 40)).rc, 0);
+    auto opened = engine::Table::open(dir.file("distport.dbf"));
+    ASSERT_TRUE(opened) << opened.status().message();
+    engine::Table& desk = **opened;
+    ASSERT_TRUE(desk.set_order("dist21"));
+    EXPECT_EQ(*desk.count(), 40u);
+    const std::string in = dir.file("in.csv");
+    std::ofstream(in) << rows_of(7, kRows);
+    ASSERT_EQ(wait_tool(spawn_tool({"import", dir.str(), "distport", in}, in + ".out", in + ".err")), 0) << slurp(in + ".err");
+    EXPECT_EQ(*desk.count(), uint32_t(40 + kRows));
+    auto found = desk.seek("F0072999");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(desk.get("distance")->number(), 3000);
+}
