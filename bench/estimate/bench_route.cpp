@@ -135,6 +135,26 @@ void BM_DISP12_lookup(benchmark::State& state) {
 }
 BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond);
 
+// The same probes as the route recalculation makes them: the distance table held open for
+// the run (DISP12 then finds it open), so each probe is a seek on a table kept open.
+void BM_DISP12_lookup_held(benchmark::State& state) {
+    if (!build_data()) {
+        state.SkipWithError("the distance table could not be built");
+        return;
+    }
+    RouteSeat seat;
+    estimate::TablePtr held = seat.ctx.tables->open("DISTPORT");
+    int i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        const int a = (i * 37) % 1400, b = (i * 53 + 1) % 1400;
+        sum += calc::DISP12(seat.ctx, code(a), code(b == a ? b + 1 : b));
+        ++i;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_DISP12_lookup_held)->Unit(benchmark::kMicrosecond);
+
 // The same pairs in SQLite, in the benchmark's directory beside the data directory, with an
 // index for each of the table's tags.
 bool build_sqlite() {

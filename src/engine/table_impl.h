@@ -170,6 +170,8 @@ struct Table::Impl {
     Status compile_tags(const std::vector<cdx::TagInfo>& infos, const dbf::Layout& layout, std::vector<Tag>& out) const;
 
     Status read_record(uint32_t n, std::string& out);
+    // The current record as the file holds it, for a write to change.
+    Status record_as_stored(std::string& out);
     std::string blank_record() const;
     void set_blank_record();
     void set_eof();

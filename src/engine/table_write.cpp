@@ -242,12 +242,21 @@ Status Table::Impl::append_one(const std::string& record) {
 
 Status Table::append_blank() { return impl_->append_one(impl_->blank_record()); }
 
+Status Table::Impl::record_as_stored(std::string& out) {
+    // No other seat writes a table opened exclusively: the current record is the file's.
+    if (exclusive && !eof && rec.size() == layout.record_len) {
+        out = rec;
+        return Status::ok();
+    }
+    return read_record(recno, out);
+}
+
 Status Table::Impl::replace_bytes(const std::vector<std::pair<int, std::string>>& changes) {
     if (auto s = settle(); !s) return s;
     if (eof) return Status::error(Code::invalid, "no current record to change in " + path);
     if (auto s = begin_write(); !s) return s;
     std::string before;
-    if (auto s = read_record(recno, before); !s) {
+    if (auto s = record_as_stored(before); !s) {
         abort_write();
         return s;
     }
@@ -332,7 +341,7 @@ Status Table::Impl::write_flag(char flag) {
     if (eof) return Status::error(Code::invalid, "no current record in " + path);
     if (auto s = begin_write(); !s) return s;
     std::string before;
-    Status s = read_record(recno, before);
+    Status s = record_as_stored(before);
     if (s) s = dbf->write_at(layout.header_len + uint64_t(recno - 1) * layout.record_len, &flag, 1);
     if (s) patch_chunk(recno, 0, &flag, 1);
     // A deleted record leaves every tag, a recalled one comes back.
