@@ -118,12 +118,15 @@ void BM_calc_route_100_points(benchmark::State& state) {
 }
 BENCHMARK(BM_calc_route_100_points)->Unit(benchmark::kMillisecond);
 
-void BM_DISP12_lookup(benchmark::State& state) {
+// DISP12 on pairs of the table, one after another; `held` keeps the distance table open
+// around the probes, as the route recalculation does (DISP12 then finds it open).
+void disp12_probes(benchmark::State& state, bool held) {
     if (!build_data()) {
         state.SkipWithError("the distance table could not be built");
         return;
     }
     RouteSeat seat;
+    estimate::TablePtr open = held ? seat.ctx.tables->open("DISTPORT") : nullptr;
     int i = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -133,26 +136,12 @@ void BM_DISP12_lookup(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
 }
+
+void BM_DISP12_lookup(benchmark::State& state) { disp12_probes(state, false); }
 BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond);
 
-// The same probes as the route recalculation makes them: the distance table held open for
-// the run (DISP12 then finds it open), so each probe is a seek on a table kept open.
-void BM_DISP12_lookup_held(benchmark::State& state) {
-    if (!build_data()) {
-        state.SkipWithError("the distance table could not be built");
-        return;
-    }
-    RouteSeat seat;
-    estimate::TablePtr held = seat.ctx.tables->open("DISTPORT");
-    int i = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        const int a = (i * 37) % 1400, b = (i * 53 + 1) % 1400;
-        sum += calc::DISP12(seat.ctx, code(a), code(b == a ? b + 1 : b));
-        ++i;
-    }
-    benchmark::DoNotOptimize(sum);
-}
+// The same probes on the table kept open: each is a seek on an open table.
+void BM_DISP12_lookup_held(benchmark::State& state) { disp12_probes(state, true); }
 BENCHMARK(BM_DISP12_lookup_held)->Unit(benchmark::kMicrosecond);
 
 // The same pairs in SQLite, in the benchmark's directory beside the data directory, with an
