@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/table.h"
+#include "engine/table_impl.h"
 #include "faultfs.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
@@ -130,7 +131,18 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
     }
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
 
-    // Importers, four at a time; every other one killed at a random moment of its work.
+    // Whether a seat holds the table's write byte exclusively, as a bulk append does from
+    // its first write to its commit.
+    auto probe = engine::FileSystem::os().open(dir.file("distport.dbf"), engine::OpenFor::read_write, false);
+    ASSERT_TRUE(probe);
+    auto writing = [&] {
+        engine::Status s = (*probe)->lock(engine::kLockWrite, 1, engine::LockKind::shared, false);
+        if (s) (void)(*probe)->unlock(engine::kLockWrite, 1);
+        return !s && s.code() == engine::Code::in_use;
+    };
+
+    // Importers, four at a time; every other one killed at a random moment of its work,
+    // half of those while it writes.
     std::mt19937 rng(15);
     std::map<int, int> rc;
     for (int wave = 0; wave < kImports / 4; ++wave) {
@@ -143,7 +155,15 @@ TEST(ImportSeats, KilledImportsLeaveAllOrNoneAndReadersNeverSeeAHalfRow) {
         }
         for (auto& [f, pid] : running) {
             if (f % 2 == 0) continue;
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (took.count() / 2 + 1)));
+            if (f % 4 == 1) {
+                std::this_thread::sleep_for(std::chrono::microseconds(rng() % (took.count() / 2 + 1)));
+            } else {
+                const auto limit = std::chrono::steady_clock::now() + 4 * took;
+                while (!writing() && std::chrono::steady_clock::now() < limit) {
+                }
+                // Its syncs take a few milliseconds: the kill falls before or after its commit.
+                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
+            }
             ::kill(pid, SIGKILL);
         }
         for (auto& [f, pid] : running) rc[f] = wait_tool(pid);
