@@ -131,8 +131,8 @@ void BM_PortsSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PortsSearchKeystroke)->Unit(benchmark::kMicrosecond);
 
-// The distance grid in its tag's order, scrolled back and forth between two places in
-// the middle, so that each scroll reads its rows afresh.
+// The distance grid in its tag's order, scrolled about among sixteen places in the middle,
+// more than the grid keeps, so that each scroll reads its rows afresh.
 void BM_DistanceGridScrollToMiddle(benchmark::State& state) {
     Seat seat;
     auto t = engine::Table::open((data_dir() / "distport.dbf").string());
@@ -143,7 +143,7 @@ void BM_DistanceGridScrollToMiddle(benchmark::State& state) {
     reference::TableRows rows(**t, {{"From", "kodp1"}, {"To", "kodp2"}, {"Miles", "distance"}});
     int i = 0;
     for (auto _ : state) {
-        const int middle = rows.row_count() / 2 + ((i++ % 2) ? 5000 : -5000);
+        const int middle = rows.row_count() / 2 + (i++ % 16 - 8) * 5000;
         for (int r = middle; r < middle + 40; ++r) benchmark::DoNotOptimize(rows.cell(r, 2));
     }
     state.counters["rows"] = rows.row_count();

@@ -18,27 +18,45 @@ TableRowModel::TableRowModel(engine::Table& table, std::string tag, std::vector<
     for (auto& c : columns_) field_of_.push_back(table_.field_index(c.field));
 }
 
+engine::Status TableRowModel::count_rows(uint32_t& base, int& rows) const {
+    base = 0;
+    rows = 0;
+    engine::Status s = table_.set_order(tag_);
+    for (size_t i = 0; s && i < columns_.size(); ++i)
+        if (field_of_[i] < 0 && !columns_[i].compute)
+            s = engine::Status::error(engine::Code::not_found,
+                                      "no field " + columns_[i].field + " in " + table_.path());
+    if (!s) return s;
+    auto from = prefix_.empty() ? engine::Result<uint32_t>(0u) : table_.key_position(prefix_);
+    auto n = prefix_.empty() ? table_.count() : table_.count_prefix(prefix_);
+    if (!from) return from.status();
+    if (!n) return n.status();
+    base = *from;
+    rows = int(std::min<uint32_t>(*n, uint32_t(INT32_MAX)));
+    return s;
+}
+
 engine::Status TableRowModel::refresh() {
     begin_reset();
     cache_.clear();
-    rows_ = 0;
-    base_ = 0;
-    error_ = engine::Status::ok();
-    engine::Status s = table_.set_order(tag_);
-    for (size_t i = 0; s && i < columns_.size(); ++i)
-        if (field_of_[i] < 0)
-            s = engine::Status::error(engine::Code::not_found,
-                                      "no field " + columns_[i].field + " in " + table_.path());
-    if (s) {
-        auto from = prefix_.empty() ? engine::Result<uint32_t>(0u) : table_.key_position(prefix_);
-        auto n = prefix_.empty() ? table_.count() : table_.count_prefix(prefix_);
-        if (!from) s = from.status();
-        else if (!n) s = n.status();
-        else {
-            base_ = *from;
-            rows_ = int(std::min<uint32_t>(*n, uint32_t(INT32_MAX)));
-        }
+    error_ = count_rows(base_, rows_);
+    end_reset();
+    return error_;
+}
+
+engine::Status TableRowModel::reread() {
+    uint32_t base = 0;
+    int rows = 0;
+    const engine::Status s = count_rows(base, rows);
+    cache_.clear();
+    if (rows == rows_ && base == base_) {
+        error_ = s;
+        if (rows_ > 0) notify_changed(0, rows_ - 1);
+        return s;
     }
+    begin_reset();
+    base_ = base;
+    rows_ = rows;
     error_ = s;
     end_reset();
     return s;
@@ -93,14 +111,19 @@ std::string TableRowModel::text_of(int column, const engine::Value& v) const {
 }
 
 std::string TableRowModel::cell(int row, int column) const {
-    if (column < 0 || size_t(column) >= columns_.size() || field_of_[size_t(column)] < 0) return {};
+    if (column < 0 || size_t(column) >= columns_.size()) return {};
+    const TableColumn& c = columns_[size_t(column)];
+    if (!c.compute && field_of_[size_t(column)] < 0) return {};
     const engine::Table::Row* r = row_at(row);
     if (!r) return {};
+    if (c.compute) return c.compute(*r);
     return text_of(column, r->values[size_t(field_of_[size_t(column)])]);
 }
 
 util::Align TableRowModel::align(int column) const {
-    if (column < 0 || size_t(column) >= columns_.size() || field_of_[size_t(column)] < 0) return util::Align::left;
+    if (column < 0 || size_t(column) >= columns_.size()) return util::Align::left;
+    if (columns_[size_t(column)].compute) return columns_[size_t(column)].computed_align;
+    if (field_of_[size_t(column)] < 0) return util::Align::left;
     const char type = table_.fields()[size_t(field_of_[size_t(column)])].type;
     return type == 'N' || type == 'F' || type == 'I' ? util::Align::right : util::Align::left;
 }

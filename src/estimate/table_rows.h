@@ -6,7 +6,7 @@
 //
 // The table stays the caller's (opened through the access layer); the model sets the
 // table's order to its tag before each read, and moves the current record only when told
-// to (go_row). What another seat writes shows after refresh().
+// to (go_row). What another seat writes shows after refresh() or reread().
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +28,10 @@ struct TableColumn {
     // the field's decimals, dates "dd.mm.yyyy", date-times "dd.mm.yyyy hh:mm", logicals
     // "T"/"F".
     std::function<std::string(const engine::Value&)> format;
+    // A cell worked out of several fields of the row, in place of one field's value: such a
+    // column needs no `field`, and aligns as `computed_align` says.
+    std::function<std::string(const engine::Table::Row&)> compute{};
+    util::Align computed_align = util::Align::left;
 };
 
 class TableRowModel : public util::RowModel {
@@ -40,6 +44,9 @@ public:
 
     // Counts the rows again and forgets the cached ones (observers are told of a reset).
     engine::Status refresh();
+    // The same, but when the count is as it was the observers are told only that every row
+    // changed, so that a grid keeps its place and selection.
+    engine::Status reread();
     // Shows only the keys that begin with `prefix` ("" for all); refreshes.
     engine::Status set_prefix(std::string prefix);
 
@@ -69,6 +76,8 @@ private:
         int first = 0;
         std::vector<engine::Table::Row> rows;
     };
+    // The first key's position and the number of rows; 0 and 0 when they cannot be read.
+    engine::Status count_rows(uint32_t& base, int& rows) const;
     const engine::Table::Row* row_at(int row) const;
     std::string text_of(int column, const engine::Value& v) const;
 

@@ -80,7 +80,7 @@ void Browser::findstart(const std::string& startnm) {
         }
     }
     if (found) {
-        current_ = rows_->row_of_current();
+        current_ = row_of_record();
         ret_text_ = current_code_and_name();
     } else {
         (void)t.go_top();
@@ -89,7 +89,13 @@ void Browser::findstart(const std::string& startnm) {
     }
 }
 
-bool Browser::on_record() { return current_ >= 0 && rows_->go_row(current_); }
+bool Browser::on_record() { return current_ >= 0 && rows_->go_row(current_) && !table_->table().eof(); }
+
+int Browser::row_of_record() {
+    if (table_->table().eof()) return -1;
+    auto row = rows_->row_of_current();
+    return row && *row < rows_->row_count() ? *row : -1;
+}
 
 std::string Browser::current_code_and_name() {
     if (!on_record()) return "";
@@ -109,10 +115,10 @@ void Browser::moving_key() { find_.clear(); }
 void Browser::reread() {
     uint32_t rec = 0;
     if (on_record()) rec = table_->table().recno();
-    rows_->reread();
+    (void)rows_->reread();
     const int n = rows_->row_count();
     if (rec != 0 && table_->table().go_to(rec) && !table_->table().eof() && !table_->table().deleted()) {
-        current_ = rows_->row_of_current();
+        current_ = row_of_record();
     } else {
         current_ = std::min(current_, n - 1);
     }
@@ -136,7 +142,7 @@ bool Browser::search(const std::string& text) {
         (void)on_record();
         return false;
     }
-    set_current_row(rows_->row_of_current());
+    set_current_row(row_of_record());
     return true;
 }
 
@@ -300,8 +306,8 @@ bool Browser::save_record() {
     const uint32_t saved = t.recno();
     editing_ = false;
     cur_nrec_ = 0;
-    rows_->reread();
-    if (t.go_to(saved)) current_ = rows_->row_of_current();
+    (void)rows_->reread();
+    if (t.go_to(saved)) current_ = row_of_record();
     back_to_list();
     return true;
 }

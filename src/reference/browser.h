@@ -109,6 +109,8 @@ private:
     void back_to_list();
     std::string current_code_and_name();
     bool on_record();
+    // The row of the table's current record; -1 at the end of the table.
+    int row_of_record();
 
     data::TableAccess& access_;
     std::string id_;

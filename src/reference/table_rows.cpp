@@ -9,8 +9,6 @@ namespace reference {
 
 namespace {
 
-constexpr int kWindowRows = 64;
-
 std::string hours(double h) { return util::fmt(h, 2, 0); }
 
 // The text a grid shows for a value of a field.
@@ -47,94 +45,68 @@ std::string field_cell(const engine::Table& table, const std::string& field) {
     return v ? value_cell(*f, *v) : std::string();
 }
 
-TableRows::TableRows(engine::Table& table, std::vector<Column> columns)
-    : table_(table), columns_(std::move(columns)) {
-    auto n = table_.count();
-    count_ = n ? static_cast<int>(*n) : 0;
+namespace {
+
+// The value of a field in a row read by the grid; the empty value when the table has no
+// such field.
+engine::Value value_in(const engine::Table::Row& row, int field) {
+    return field >= 0 && field < static_cast<int>(row.values.size()) ? row.values[static_cast<size_t>(field)]
+                                                                      : engine::Value();
 }
 
-std::string TableRows::header(int column) const {
-    return column >= 0 && column < column_count() ? columns_[column].header : std::string();
+estimate::TableColumn table_column(const engine::Table& table, const Column& c) {
+    estimate::TableColumn out{c.field, c.header, {}, {}, util::Align::left};
+    auto at = [&table](const char* field) { return table.field_index(field); };
+    switch (c.kind) {
+    case ColumnKind::terms_period:
+        out.compute = [from_d = at("exd_from"), from_h = at("exh_from"), to_d = at("exd_to"),
+                       to_h = at("exh_to")](const engine::Table::Row& r) {
+            return util::pad_right(util::rtrim(value_in(r, from_d).text()), 3) + "(" +
+                   hours(value_in(r, from_h).number()) + ") - " +
+                   util::pad_right(util::rtrim(value_in(r, to_d).text()), 3) + "(" + hours(value_in(r, to_h).number()) +
+                   ")";
+        };
+        break;
+    case ColumnKind::co2e:
+        out.compute = [co2 = at("co2"), ch4 = at("ch4"), n2o = at("n2o")](const engine::Table::Row& r) {
+            return co2e_cell({value_in(r, co2).number(), value_in(r, ch4).number(), value_in(r, n2o).number()});
+        };
+        out.computed_align = util::Align::right;
+        break;
+    case ColumnKind::yes_blank:
+        out.compute = [field = table.field_index(c.field)](const engine::Table::Row& r) {
+            return value_in(r, field).logical() ? std::string("Yes") : std::string();
+        };
+        break;
+    case ColumnKind::field:
+        if (const engine::FieldDef* f = table.field(c.field))
+            out.format = [f = *f](const engine::Value& v) { return value_cell(f, v); };
+        else  // a field this table lacks shows nothing, and the rest of the grid stays
+            out.compute = [](const engine::Table::Row&) { return std::string(); };
+        break;
+    }
+    return out;
 }
 
-util::Align TableRows::align(int column) const {
-    if (column < 0 || column >= column_count()) return util::Align::left;
-    if (columns_[column].kind == ColumnKind::co2e) return util::Align::right;
-    if (columns_[column].kind != ColumnKind::field) return util::Align::left;
-    const engine::FieldDef* f = table_.field(columns_[column].field);
-    return f && (f->type == 'N' || f->type == 'F' || f->type == 'I') ? util::Align::right : util::Align::left;
+std::vector<estimate::TableColumn> table_columns(const engine::Table& table, const std::vector<Column>& columns) {
+    std::vector<estimate::TableColumn> out;
+    for (const auto& c : columns) out.push_back(table_column(table, c));
+    return out;
+}
+
+}  // namespace
+
+TableRows::TableRows(engine::Table& table, const std::vector<Column>& columns)
+    : estimate::TableRowModel(table, table.order(), table_columns(table, columns)) {
+    for (const auto& c : columns) {
+        const engine::FieldDef* f = c.field.empty() ? nullptr : table.field(c.field);
+        widths_.push_back(f ? f->length : 0);
+    }
+    (void)refresh();
 }
 
 int TableRows::width(int column) const {
-    if (column < 0 || column >= column_count() || columns_[column].field.empty()) return 0;
-    const engine::FieldDef* f = table_.field(columns_[column].field);
-    return f ? f->length : 0;
-}
-
-std::string TableRows::row_cell(const engine::Table::Row& row, int column) const {
-    auto value = [&](const std::string& field) -> std::pair<const engine::FieldDef*, engine::Value> {
-        const int i = table_.field_index(field);
-        if (i < 0 || i >= static_cast<int>(row.values.size())) return {nullptr, {}};
-        return {&table_.fields()[static_cast<size_t>(i)], row.values[static_cast<size_t>(i)]};
-    };
-    const Column& c = columns_[static_cast<size_t>(column)];
-    if (c.kind == ColumnKind::terms_period) {
-        return util::pad_right(util::rtrim(value("exd_from").second.text()), 3) + "(" +
-               hours(value("exh_from").second.number()) + ") - " +
-               util::pad_right(util::rtrim(value("exd_to").second.text()), 3) + "(" +
-               hours(value("exh_to").second.number()) + ")";
-    }
-    if (c.kind == ColumnKind::co2e)
-        return co2e_cell({value("co2").second.number(), value("ch4").second.number(), value("n2o").second.number()});
-    if (c.kind == ColumnKind::yes_blank) return value(c.field).second.logical() ? "Yes" : "";
-    const auto [f, v] = value(c.field);
-    return f ? value_cell(*f, v) : std::string();
-}
-
-bool TableRows::go_row(int row) {
-    if (row < 0 || row >= count_) return false;
-    return table_.go_position(static_cast<uint32_t>(row)) && !table_.eof();
-}
-
-int TableRows::row_of_current() {
-    if (table_.eof()) return -1;
-    auto pos = table_.position();
-    if (!pos || static_cast<int>(*pos) >= count_) return -1;
-    return static_cast<int>(*pos);
-}
-
-void TableRows::fill(int row) const {
-    cache_.clear();
-    cache_first_ = std::max(0, row - kWindowRows / 4);
-    auto rows = table_.rows(static_cast<uint32_t>(cache_first_), kWindowRows);
-    if (!rows) return;
-    for (const auto& r : *rows) {
-        std::vector<std::string> cells;
-        for (int c = 0; c < column_count(); ++c) cells.push_back(row_cell(r, c));
-        cache_.push_back(std::move(cells));
-    }
-}
-
-std::string TableRows::cell(int row, int column) const {
-    if (row < 0 || row >= count_ || column < 0 || column >= column_count()) return "";
-    if (row < cache_first_ || row >= cache_first_ + static_cast<int>(cache_.size())) fill(row);
-    const int i = row - cache_first_;
-    if (i < 0 || i >= static_cast<int>(cache_.size())) return "";
-    return cache_[static_cast<size_t>(i)][static_cast<size_t>(column)];
-}
-
-void TableRows::reread() {
-    auto n = table_.count();
-    const int now = n ? static_cast<int>(*n) : 0;
-    cache_.clear();
-    cache_first_ = 0;
-    if (now != count_) {
-        begin_reset();
-        count_ = now;
-        end_reset();
-    } else if (count_ > 0) {
-        notify_changed(0, count_ - 1);
-    }
+    return column >= 0 && column < static_cast<int>(widths_.size()) ? widths_[static_cast<size_t>(column)] : 0;
 }
 
 }  // namespace reference

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "engine/table.h"
 #include "estimate/table_rows.h"
@@ -15,9 +17,10 @@ namespace {
 
 struct ResetCounter : util::RowModel::Observer {
     int resets = 0;
+    std::vector<std::pair<int, int>> changed;
     void before_reset() override {}
     void after_reset() override { ++resets; }
-    void rows_changed(int, int) override {}
+    void rows_changed(int first, int last) override { changed.emplace_back(first, last); }
     void before_insert(int, int) override {}
     void after_insert() override {}
     void before_remove(int, int) override {}
@@ -146,4 +149,39 @@ TEST(TableRows, AColumnOfNoFieldIsReported) {
     estimate::TableRowModel bad_tag(*t, "notag", columns());
     EXPECT_FALSE(bad_tag.refresh().is_ok());
     EXPECT_EQ(bad_tag.row_count(), 0);
+}
+
+// A reread while the count stays tells the grid only that its rows changed, so that it keeps
+// its place; a count that moved resets it. A column worked out of the whole row needs no
+// field of its own.
+TEST(TableRows, AReadAgainKeepsTheGridsPlaceWhileTheCountStays) {
+    testsupport::TempDir dir{"rows"};
+    const std::string path = dir.file("dist.dbf");
+    auto t = make_table(path);
+    auto cols = columns();
+    cols.push_back({"", "Leg", {}, [&](const Table::Row& r) { return r.values[0].text() + ">" + r.values[1].text(); },
+                    util::Align::right});
+    estimate::TableRowModel m(*t, "dist12", cols, 16, 2);
+    ASSERT_TRUE(m.refresh().is_ok());
+    ResetCounter heard;
+    m.add_observer(&heard);
+    EXPECT_EQ(m.cell(0, 3), code(0) + ">" + code(0));
+    EXPECT_EQ(m.align(3), util::Align::right);
+    EXPECT_EQ(m.cell(0, 2), "0.5");
+
+    auto other = Table::open(path);
+    ASSERT_TRUE(other.is_ok());
+    ASSERT_TRUE((*other)->set_order("dist12").is_ok());
+    ASSERT_TRUE(*(*other)->seek(code(0) + code(0)));
+    ASSERT_TRUE((*other)->replace("dist", Value(7.5)).is_ok());
+    ASSERT_TRUE(m.reread().is_ok());
+    EXPECT_EQ(heard.resets, 0);
+    EXPECT_EQ(heard.changed, (std::vector<std::pair<int, int>>{{0, 1999}}));
+    EXPECT_EQ(m.cell(0, 2), "7.5");
+
+    ASSERT_TRUE((*other)->append_blank().is_ok());
+    ASSERT_TRUE(m.reread().is_ok());
+    EXPECT_EQ(heard.resets, 1);
+    EXPECT_EQ(m.row_count(), 2001);
+    m.remove_observer(&heard);
 }
