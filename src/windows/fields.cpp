@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QRegularExpressionValidator>
@@ -195,6 +196,14 @@ void ListView::select_row(int row) {
 }
 
 void ListView::fit_columns() { resizeColumnsToContents(); }
+
+int ListView::columns_width() const {
+    int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden()) w += verticalHeader()->width();
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (!isColumnHidden(c)) w += columnWidth(c);
+    return w;
+}
 
 void ListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {

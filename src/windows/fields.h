@@ -102,6 +102,8 @@ public:
     void select_row(int row);
     // Columns sized to their contents' width in characters.
     void fit_columns();
+    // The width that shows every visible column without scrolling sideways.
+    int columns_width() const;
 
 signals:
     void delete_pressed(int row);

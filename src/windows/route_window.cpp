@@ -443,6 +443,7 @@ void route_window::show_bunk() {
     LblBunkUnit->setText(q(b.unit_caption));
     LblGasUnit->setText(q(b.unit_caption));
     ListBunk->fit_columns();
+    ListBunk->setMinimumWidth(ListBunk->columns_width());
     ListBunk->select_row(0);
 }
 
@@ -453,6 +454,7 @@ void route_window::show_ds() {
     TxtEst->setText(QString::fromStdString(l.TxtEst));
     TxtPEXP->setText(QString::fromStdString(util::fmt(l.TxtPEXP, 11, 2)).trimmed());
     ListDS->fit_columns();
+    ListDS->setMinimumWidth(ListDS->columns_width());
     ListDS->select_row(0);
 }
 

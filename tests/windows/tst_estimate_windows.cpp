@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QTableView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "calc_fixture.h"
@@ -492,6 +493,10 @@ private slots:
         QTest::mouseClick(route.OpResDs, Qt::LeftButton);
         QVERIFY(!route.OpCalend->isVisible());
         shot(route, "route_laytime");
+        // Both lists show every column without scrolling sideways.
+        QCOMPARE(route.ListDS->horizontalScrollBar()->maximum(), 0);
+        QTest::mouseClick(route.OpResBunk, Qt::LeftButton);
+        QCOMPARE(route.ListBunk->horizontalScrollBar()->maximum(), 0);
         QTest::mouseClick(route.OpDays, Qt::LeftButton);
         QCOMPARE(seat->ui.count(data::testing::FakeInteraction::Kind::ask_rate), 0);
 
