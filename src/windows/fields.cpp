@@ -119,24 +119,11 @@ void DateTimeField::set_value(util::DateTime dt) { show_text(QString::fromStdStr
 
 // ---- TextField -------------------------------------------------------------------------------
 
-namespace {
-
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-}  // namespace
-
 TextField::TextField(const QString& name, const QString& accessible, int max_chars, bool upper, QWidget* parent)
     : Field(name, accessible, parent) {
     setMaxLength(max_chars);
     // Capitals through the validator, so that a text set whole is upper-cased as a typed one.
-    if (upper) setValidator(new UpperCase(this));
+    if (upper) setValidator(new app::UpperCase(this));
     const QFontMetrics fm(font());
     setFixedWidth(fm.horizontalAdvance(QString(std::min(max_chars, 14) + 1, 'X')) + 12);
 }

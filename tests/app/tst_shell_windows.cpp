@@ -1,4 +1,5 @@
 // The password window and the Options window as a person uses them (offscreen Qt).
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +20,24 @@
 #include "app/ui/qt_interaction.h"
 #include "fake_interaction.h"
 #include "support/installation.h"
+
+namespace {
+
+// Set whole and pressed through the accessibility interface, as a screen reader or an
+// acceptance script does: no key typed, no click.
+void set_text(QWidget* w, const QString& text) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a && a->editableTextInterface());
+    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
+}
+
+void act(QWidget* w, const QString& action) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(action);
+}
+
+}  // namespace
 
 class TestShellWindows : public QObject {
     Q_OBJECT
@@ -365,6 +384,64 @@ private slots:
         QCOMPARE(QString::fromStdString(stored.text("spr_comp")), QString("Nordic Bulk"));
         QCOMPARE(stored.level("spr_p_adm"), app::level_admin);
         QVERIFY(app::password_matches(stored.text("spr_passw"), "BOSS"));
+    }
+
+    // The Options window, the password window and the distances' free entry take what is set
+    // through the accessibility interface as typed: in capitals where typing gives them, a
+    // read-only field refuses it, an access level toggled is chosen, a port is looked up.
+    void values_set_through_the_accessibility_interface() {
+        testsupport::Installation inst(false);
+        app::Settings settings;
+        apptest::FakeInteraction ui;
+        app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
+        QVERIFY(model.open_stor());
+        app::admin window(model);
+        window.open();
+        const QString backup = window.field("spr_back")->text();
+        set_text(window.field("spr_comp"), "Nordic Bulk");
+        set_text(window.field("spr_rek"), "nbk");
+        QCOMPARE(window.field("spr_rek")->text(), QString("NBK"));
+        set_text(window.field("spr_back"), "/elsewhere");
+        QCOMPARE(window.field("spr_back")->text(), backup);
+        window.access_list()->setCurrentRow(1);
+        act(window.findChild<QPushButton*>("Level2"), QAccessibleActionInterface::toggleAction());
+        QVERIFY(window.access_list()->item(1)->text().endsWith("A"));
+        set_text(window.password_field(app::level_admin), "boss");
+        QCOMPARE(window.password_status(app::level_admin)->text(), QString("will be replaced at SAVE"));
+        act(window.findChild<QPushButton*>("ComSave"), QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!window.isVisible());
+        app::Settings stored;
+        QVERIFY(stored.read(inst.fil_mem));
+        QCOMPARE(QString::fromStdString(stored.text("spr_comp")), QString("Nordic Bulk"));
+        QCOMPARE(QString::fromStdString(stored.text("spr_rek")).trimmed(), QString("NBK"));
+        QCOMPARE(stored.level("spr_p_adm"), app::level_admin);
+        QVERIFY(app::password_matches(stored.text("spr_passw"), "BOSS"));
+
+        app::passw password(app::level_admin, app::hash_password("SECRET"));
+        password.open();
+        set_text(password.field(), "secret");
+        QTest::keyClick(password.field(), Qt::Key_Return);
+        QVERIFY(password.granted());
+
+        app::QtInteraction shell;
+        data::DistanceRequest request;
+        request.free_entry = true;
+        request.find_port = [](const std::string& typed) -> std::optional<data::PortPick> {
+            if (typed.rfind("SAN", 0) == 0) return data::PortPick{"AAAA", "SANTOS"};
+            return std::nullopt;
+        };
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* p2 = dialog->findChild<QLineEdit*>("Ref_callP2");
+            p2->setFocus();
+            set_text(dialog->findChild<QLineEdit*>("ref_callP1"), "san");
+            shown = dialog->findChild<QLineEdit*>("ref_callP1")->text();
+            dialog->findChild<QPushButton*>("ComOk")->click();
+        });
+        shell.ask_distance(request);
+        QCOMPARE(shown, QString("SANTOS"));
     }
 
     void options_window_shows_and_clears_a_stored_password() {

@@ -24,12 +24,13 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-void upper_as_typed(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int at = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(at);
-    });
+void upper_as_typed(QLineEdit* edit) { edit->setValidator(new UpperCase(edit)); }
+
+// Typed, or set through the accessibility interface (which types no key): `f` hears both,
+// and not the window's own showing of a value (input_watch(edit)->show).
+void on_edit(QLineEdit* edit, QObject* context, std::function<void()> f) {
+    QObject::connect(edit, &QLineEdit::textEdited, context, f);
+    QObject::connect(input_watch(edit), &InputWatch::set, context, f);
 }
 
 }  // namespace
@@ -75,9 +76,7 @@ QLineEdit* admin::add_field(const std::string& setting, int max_length, bool upp
     if (max_length > 0) edit->setMaxLength(max_length);
     if (upper_case) upper_as_typed(edit);
     edit->setReadOnly(!AdminModel::field_is_editable(setting));
-    connect(edit, &QLineEdit::textEdited, this, [this, setting, edit] {
-        model_.set_field(setting, edit->text().toStdString());
-    });
+    on_edit(edit, this, [this, setting, edit] { model_.set_field(setting, edit->text().toStdString()); });
     fields_[setting] = edit;
     return edit;
 }
@@ -113,7 +112,7 @@ QWidget* admin::general_page() {
     auto* form = new QFormLayout(page);
     route_days_ = new QCheckBox("Route: Days At Sea and Port ");
     route_days_->setObjectName("spr_isroefix");
-    connect(route_days_, &QCheckBox::toggled, this, [this](bool on) { model_.set_route_days(on); });
+    on_checked(route_days_, this, [this](bool on) { model_.set_route_days(on); });
     form->addRow(route_days_);
     form->addRow("Base CURRENCY", add_field("spr_cur", 3, true));
     form->addRow("Base ACCOUNT NUMBER", add_field("spr_acct", 3, false));
@@ -169,7 +168,7 @@ QWidget* admin::access_page() {
         // Room for all ten characters: the row's label and button would squeeze it otherwise.
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(int(password_width) + 2, QChar('W'))));
         upper_as_typed(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, level, edit] {
+        on_edit(edit, this, [this, level, edit] {
             model_.type_password(level, edit->text().toStdString());
             show_password_states();
         });
@@ -177,7 +176,7 @@ QWidget* admin::access_page() {
         clear->setObjectName(QString("ClearPassword%1").arg(level));
         clear->setAutoDefault(false);
         connect(clear, &QPushButton::clicked, this, [this, level, edit] {
-            edit->clear();
+            input_watch(edit)->show(QString());
             model_.clear_password(level);
             show_password_states();
         });
@@ -213,9 +212,9 @@ void admin::show_password_states() {
 void admin::load() {
     // Shown without the padding of the stored values: a field filled with blanks up to its
     // length would take no typing.
-    for (auto& [setting, edit] : fields_) edit->setText(q(model_.field(setting)).trimmed());
-    route_days_->setChecked(model_.route_days());
-    for (auto& [level, edit] : passwords_) edit->clear();
+    for (auto& [setting, edit] : fields_) input_watch(edit)->show(q(model_.field(setting)).trimmed());
+    show_checked(route_days_, model_.route_days());
+    for (auto& [level, edit] : passwords_) input_watch(edit)->show(QString());
     show_password_states();
 }
 

@@ -82,6 +82,16 @@ bool InputWatch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+InputWatch* input_watch(QLineEdit* field) {
+    if (auto* w = field->findChild<InputWatch*>(QString(), Qt::FindDirectChildrenOnly)) return w;
+    return new InputWatch(field);
+}
+
+QValidator::State UpperCase::validate(QString& input, int&) const {
+    input = input.toUpper();
+    return Acceptable;
+}
+
 void on_checked(QAbstractButton* button, QObject* context, std::function<void(bool)> f) {
     QObject::connect(button, &QAbstractButton::toggled, context, [button, f = std::move(f)](bool on) {
         if (!button->property(kShowingState).toBool()) f(on);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QObject>
+#include <QValidator>
 #include <functional>
 
 namespace app {
@@ -51,6 +52,17 @@ private:
     bool typed_ = false;
     bool checking_ = false;
     QObject* presses_ = nullptr;  // owns the connections to the window's buttons while watched
+};
+
+// The watch of a plain QLineEdit, made at the first call: a window shows its values through
+// it (`show`) and hears a value set from outside (`set`, `done`).
+InputWatch* input_watch(QLineEdit* field);
+
+// Capitals, as typed and as set whole: through the validator, which sees both.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override;
 };
 
 // A check box's or an option button's change by the person: a click, a key, or a toggle

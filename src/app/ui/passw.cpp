@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/passwords.h"
+#include "app/ui/input_watch.h"
 #include "app/ui/mainframe.h"
 
 namespace app {
@@ -23,11 +24,8 @@ passw::passw(int level, std::string stored, QWidget* parent)
     field_->setMaxLength(static_cast<int>(password_width));
     field_->setEchoMode(QLineEdit::Password);
     field_->setMinimumWidth(fontMetrics().horizontalAdvance(QString(14, 'W')));
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int at = field_->cursorPosition();
-        field_->setText(text.toUpper());
-        field_->setCursorPosition(at);
-    });
+    // In capitals whether typed or set through the accessibility interface.
+    field_->setValidator(new UpperCase(field_));
     field_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(field_);

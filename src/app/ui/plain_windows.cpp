@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/ui/input_watch.h"
 #include "data/cp1251.h"
 
 namespace app {
@@ -140,7 +141,7 @@ data::DistanceAnswer plain_distance_window(const data::DistanceRequest& r, QWidg
     if (r.free_entry) {
         for (int i = 0; i < 2; ++i) {
             QLineEdit* field = ports[i];
-            QObject::connect(field, &QLineEdit::editingFinished, &dialog, [&, i, field] {
+            const auto take = [&, i, field] {
                 if (!field->isModified()) return;
                 field->setModified(false);
                 // Port names are kept in capitals.
@@ -151,10 +152,16 @@ data::DistanceAnswer plain_distance_window(const data::DistanceRequest& r, QWidg
                 }
                 const auto pick = r.find_port ? r.find_port(typed.bytes) : std::nullopt;
                 codes[i] = pick ? pick->code : std::string();
-                field->setText(pick ? from_cp1251(pick->name) : QString());
+                input_watch(field)->show(pick ? from_cp1251(pick->name) : QString());
                 const double miles = r.look_up ? r.look_up(codes[0], codes[1]) : 0;
                 dist->setText(QString::number(data::miles_as_kept(miles), 'f', 0));
-            });
+            };
+            QObject::connect(field, &QLineEdit::editingFinished, &dialog, take);
+            // A name set through the accessibility interface is typed as far as the window
+            // can tell: looked up when the field is left, or at once when it has no focus.
+            InputWatch* watch = input_watch(field);
+            QObject::connect(watch, &InputWatch::set, &dialog, [field] { field->setModified(true); });
+            QObject::connect(watch, &InputWatch::done, &dialog, take);
             // Enter moves on, as in every edit field of the program.
             QObject::connect(field, &QLineEdit::returnPressed, &dialog, [i, ports, dist] {
                 (i == 0 ? static_cast<QWidget*>(ports[1]) : dist)->setFocus();
