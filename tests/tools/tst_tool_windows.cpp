@@ -157,6 +157,14 @@ private slots:
         QCOMPARE(w->TxtYear->text(), QString("0.33"));
         QCOMPARE(w->TxtTotPercent->text(), QString("22.50"));
         QVERIFY(ui->messages.empty());
+        // Into the field with the focus: taken when the field is left.
+        QApplication::setActiveWindow(w->window());
+        w->TxtEquiv->setFocus();
+        QTRY_VERIFY(w->TxtEquiv->hasFocus());
+        set_text(w->TxtEquiv, "5520");
+        QCOMPARE(w->TxtNet30->text(), QString("300.00"));
+        QTest::keyClick(w->TxtEquiv, Qt::Key_Tab);
+        QCOMPARE(w->TxtNet30->text(), QString("600.00"));
     }
 
     void the_running_cost_window_needs_a_vessel() {
