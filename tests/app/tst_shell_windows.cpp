@@ -1,5 +1,4 @@
 // The password window and the Options window as a person uses them (offscreen Qt).
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -19,23 +18,24 @@
 #include "app/ui/plain_windows.h"
 #include "app/ui/qt_interaction.h"
 #include "fake_interaction.h"
+#include "support/accessible.h"
 #include "support/installation.h"
+
+using testsupport::act;
+using testsupport::set_text;
 
 namespace {
 
-// Set whole and pressed through the accessibility interface, as a screen reader or an
-// acceptance script does: no key typed, no click.
-void set_text(QWidget* w, const QString& text) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    QVERIFY(a && a->editableTextInterface());
-    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
-}
-
-void act(QWidget* w, const QString& action) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    QVERIFY(a && a->actionInterface());
-    a->actionInterface()->doAction(action);
-}
+// The Options window of a first start, on an installation of its own, open.
+struct FirstStart {
+    FirstStart() { window.open(); }
+    testsupport::Installation inst{false};
+    app::Settings settings;
+    apptest::FakeInteraction ui;
+    app::AdminModel model{settings, inst.fil_mem, inst.where, ui, [] {}};
+    bool stored = model.open_stor();
+    app::admin window{model};
+};
 
 }  // namespace
 
@@ -339,13 +339,10 @@ private slots:
     }
 
     void options_window_on_a_first_start() {
-        testsupport::Installation inst(false);
-        app::Settings settings;
-        apptest::FakeInteraction ui;
-        app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
-        QVERIFY(model.open_stor());
-        app::admin window(model);
-        window.open();
+        FirstStart options;
+        QVERIFY(options.stored);
+        auto& inst = options.inst;
+        auto& window = options.window;
         QCOMPARE(window.windowTitle(), QString("Programm & Data Options"));
         QStringList pages;
         for (int i = 0; i < window.pages()->count(); ++i) pages << window.pages()->tabText(i);
@@ -377,7 +374,7 @@ private slots:
         QCOMPARE(window.password_status(app::level_admin)->text(), QString("will be replaced at SAVE"));
         window.findChild<QPushButton*>("ComSave")->click();
         QVERIFY(!window.isVisible());
-        QVERIFY(ui.messages.empty());
+        QVERIFY(options.ui.messages.empty());
 
         app::Settings stored;
         QVERIFY(stored.read(inst.fil_mem));
@@ -390,13 +387,10 @@ private slots:
     // through the accessibility interface as typed: in capitals where typing gives them, a
     // read-only field refuses it, an access level toggled is chosen, a port is looked up.
     void values_set_through_the_accessibility_interface() {
-        testsupport::Installation inst(false);
-        app::Settings settings;
-        apptest::FakeInteraction ui;
-        app::AdminModel model(settings, inst.fil_mem, inst.where, ui, [] {});
-        QVERIFY(model.open_stor());
-        app::admin window(model);
-        window.open();
+        FirstStart options;
+        QVERIFY(options.stored);
+        auto& inst = options.inst;
+        auto& window = options.window;
         const QString backup = window.field("spr_back")->text();
         set_text(window.field("spr_comp"), "Nordic Bulk");
         set_text(window.field("spr_rek"), "nbk");

@@ -4,7 +4,6 @@
 // and the Distances chain built from the ports grid by keyboard.
 // KOVRAN_SHOTS=DIR saves a picture of each window there (run once more with
 // QT_SCALE_FACTOR=2 for the 2x pictures).
-#include <QAccessible>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -34,21 +33,10 @@ void enter(QLineEdit* f, const QString& text) {
     emit f->editingFinished();  // the field left, as Enter does on screen
 }
 
-// Set, toggled and pressed through the accessibility interface, as a screen reader or an
-// acceptance script does: no key typed, no click.
-void set_text(QWidget* w, const QString& text) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    QVERIFY(a && a->editableTextInterface());
-    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
-}
-
-void act(QWidget* w, const QString& action) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    QVERIFY(a && a->actionInterface());
-    a->actionInterface()->doAction(action);
-}
-
 }  // namespace
+
+using testsupport::act;
+using testsupport::set_text;
 
 class TestToolWindows : public QObject {
     Q_OBJECT

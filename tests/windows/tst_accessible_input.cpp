@@ -6,11 +6,11 @@
 // focus when the field is left or a button is pressed; what the field would refuse to type
 // is put back.
 
-#include <QAccessible>
 #include <QtTest>
 #include <functional>
 
 #include "calc_fixture.h"
+#include "support/accessible.h"
 #include "util/text.h"
 #include "windows/car_ld_window.h"
 #include "windows/results_window.h"
@@ -18,31 +18,12 @@
 
 using calc_testing::CalcSeat;
 
+using testsupport::act;
+using testsupport::set_text;
+
 namespace {
 
-QAccessibleInterface* accessible(QWidget* w) {
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    return a;
-}
-
-// The whole text replaced, as AT-SPI's SetTextContents does.
-void set_text(QWidget* w, const QString& text) {
-    QAccessibleInterface* a = accessible(w);
-    QVERIFY(a && a->editableTextInterface() && a->textInterface());
-    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(), text);
-}
-
-void act(QWidget* w, const QString& action) {
-    QAccessibleInterface* a = accessible(w);
-    QVERIFY(a && a->actionInterface());
-    QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(w->objectName()));
-    a->actionInterface()->doAction(action);
-}
-
-QString shown(QWidget* w) {
-    QAccessibleTextInterface* t = accessible(w)->textInterface();
-    return t->text(0, t->characterCount()).trimmed();
-}
+QString shown(QWidget* w) { return testsupport::shown(w).trimmed(); }
 
 void focus(QWidget* w) {
     w->window()->activateWindow();
