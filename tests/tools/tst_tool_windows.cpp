@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "fake_interaction.h"
+#include "support/accessible.h"
 #include "support/program.h"
 #include "tools/ui/tool_windows.h"
 
