@@ -244,10 +244,16 @@ Status write_header(File& file, const Header& h, const std::string& path) {
 
 void PageCache::make_room() {
     if (pages_.size() < kMaxPages) return;
-    // Leaves go first; inner pages are few and on every path.
-    for (auto it = pages_.begin(); it != pages_.end();)
-        it = !it->second.held && it->second.page[kPgType] == kLeaf ? pages_.erase(it) : std::next(it);
-    if (pages_.size() < kMaxPages) return;
+    // One leaf goes, whichever comes first: inner pages are few and on every path, and
+    // the rest of what is kept keeps serving.
+    size_t looked = 0;
+    for (auto it = pages_.begin(); it != pages_.end() && looked < 64; ++it, ++looked) {
+        if (!it->second.held && it->second.page[kPgType] == kLeaf) {
+            pages_.erase(it);
+            return;
+        }
+    }
+    // Mostly held or inner pages near the front: every page not held goes.
     for (auto it = pages_.begin(); it != pages_.end();) it = !it->second.held ? pages_.erase(it) : std::next(it);
 }
 
