@@ -260,9 +260,22 @@ void Table::Impl::check_kept() {
     if (has_index() && !private_index) {
         pages.use_generation(hdr.generation);
         if (chunk.generation != hdr.generation) chunk.drop();
+        if (found.generation != hdr.generation) found.records.clear();
+        found.generation = hdr.generation;
     } else if (!exclusive) {
-        chunk.drop();
+        forget_records();
     }
+}
+
+Status Table::Impl::read_found(uint32_t n, std::string& out) {
+    if (auto it = found.records.find(n); it != found.records.end()) {
+        out = it->second;
+        return Status::ok();
+    }
+    if (auto s = read_record(n, out); !s) return s;
+    if (found.records.size() >= KeptRecords::kMost) found.records.clear();
+    found.records.emplace(n, out);
+    return Status::ok();
 }
 
 Status Table::Impl::flush_index() {
@@ -285,7 +298,7 @@ Status Table::Impl::rebuild_index() {
     // is dirty until the new one is written whole.
     pages.clear();
     index_held = false;
-    chunk.drop();
+    forget_records();
     // One pass over the records gathers every tag's entries; each is sorted and written.
     // Past a budget they wait in sorted runs in a work file, so that a table of any size
     // is indexed in the same memory.
@@ -542,7 +555,7 @@ Status Table::close() {
     Status out = impl_->flush_index();
     (void)unlock();  // closing the handles below lets go of every lock all the same
     impl_->pages.clear();
-    impl_->chunk.drop();
+    impl_->forget_records();
     impl_->index_held = false;
     impl_->cdx.reset();
     impl_->dbf.reset();
@@ -695,7 +708,7 @@ Result<uint32_t> Table::Impl::live_from(cdx::Tree& tree, cdx::Tree::Cursor& c, i
         if (n < 1 || n > count)
             return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
         scratch_n = 0;
-        if (auto s = read_record(n, r); !s) return s;
+        if (auto s = read_found(n, r); !s) return s;
         if (r[0] != dbf::kDeleted) {
             scratch_n = n;
             return n;
@@ -817,7 +830,7 @@ Result<bool> Table::Impl::nav_seek(const std::string& probe, size_t match_len) {
         if (n < 1 || n > count)
             return Status::error(Code::corrupt, "index " + cdx_path + " is damaged: it names record " + std::to_string(n));
         scratch_n = 0;
-        if (auto s = read_record(n, r); !s) return s;
+        if (auto s = read_found(n, r); !s) return s;
         if (r[0] != dbf::kDeleted) {
             scratch_n = n;
             if (auto s = land(n); !s) return s;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/cdx.h"
@@ -96,9 +97,23 @@ struct Table::Impl {
     } chunk;
     bool chunk_kept_between_calls() const { return exclusive || (has_index() && !private_index); }
     Status read_chunk(uint32_t around, int dir, size_t bytes);
+    // Records found by seeks and moves in a tag's order, kept by the same rules as the chunk.
+    struct KeptRecords {
+        static constexpr size_t kMost = 256;
+        std::unordered_map<uint32_t, std::string> records;
+        uint64_t generation = 0;
+    } found;
+    // Record n as a seek reads it: from what is kept, else from the file (and then kept).
+    Status read_found(uint32_t n, std::string& out);
+    // What is kept of the records goes (the table file changed as a whole).
+    void forget_records() {
+        chunk.drop();
+        found.records.clear();
+    }
     // A write of this open's own that changed the bytes of record n from offset `at` on.
     void patch_chunk(uint32_t n, size_t at, const char* bytes, size_t len) {
         if (chunk.holds(n)) std::memcpy(&chunk.bytes[size_t(n - chunk.first) * layout.record_len + at], bytes, len);
+        if (auto it = found.records.find(n); it != found.records.end()) std::memcpy(&it->second[at], bytes, len);
     }
     // At the start of every call, once the index is known current: drops what no longer holds.
     void check_kept();

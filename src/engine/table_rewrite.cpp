@@ -100,7 +100,7 @@ Status Table::Impl::replace_file(const std::string& new_path, std::unique_ptr<Fi
     // says so. The index follows it (a seat killed before the index is written leaves a
     // stale stamp: the index is rebuilt at the next open).
     unlock_all_quietly();
-    chunk.drop();
+    forget_records();
     dbf = std::move(new_file);
     layout = new_layout;
     count = layout.count;
@@ -313,7 +313,7 @@ Status Table::zap() {
     if (auto s = m.dbf->write_at(dbf::kOffUpdated, h, sizeof h); !s) return s;
     m.count = 0;
     m.layout.count = 0;
-    m.chunk.drop();
+    m.forget_records();
     if (auto s = m.dbf->truncate(m.layout.header_len); !s) return s;
     const char eof_mark = char(dbf::kEndOfFile);
     if (auto s = m.dbf->write_at(m.layout.header_len, &eof_mark, 1); !s) return s;

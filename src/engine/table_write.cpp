@@ -49,6 +49,7 @@ Status Table::Impl::begin_write() {
     // What this open keeps stays good: it alone writes until the generation is written clean.
     pages.raise_generation(hdr.generation);
     if (chunk.n) chunk.generation = hdr.generation;
+    found.generation = hdr.generation;
     index_held = exclusive && !private_index;
     return Status::ok();
 }
@@ -73,7 +74,7 @@ void Table::Impl::abort_write() {
     // The index keeps its dirty mark; whoever comes next rebuilds it. What this open kept
     // may be half changed: it goes too.
     pages.clear();
-    chunk.drop();
+    forget_records();
     index_held = false;
     if (!exclusive) release(*dbf, kLockWrite);
 }

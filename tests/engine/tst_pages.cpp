@@ -96,7 +96,8 @@ int private_writes(const std::vector<std::string>& a) {
     }
 }
 
-// write-when <table> <go> <done>: once told, replaces record 5's kodp1 with Z005, appends
+// write-when <table> <go> <done>: once told, replaces record 5's kodp1 with Z005 and record
+// 9's dist with 12345, appends
 // 600 records N000.. (splitting the leaves other seats keep), deletes record 7.
 int write_when(const std::vector<std::string>& a) {
     auto t = open_or_exit(a[0], OpenMode::shared);
@@ -104,6 +105,9 @@ int write_when(const std::vector<std::string>& a) {
     if (auto s = t->go_to(5); !s) die("go_to", s);
     if (auto s = t->lock_record(); !s) die("lock", s);
     if (auto s = t->replace("kodp1", Value("Z005")); !s) die("replace", s);
+    if (auto s = t->go_to(9); !s) die("go_to", s);
+    if (auto s = t->lock_record(); !s) die("lock", s);
+    if (auto s = t->replace("dist", Value(12345.0)); !s) die("replace", s);
     for (int i = 0; i < 600; ++i) {
         if (auto s = t->append_blank(); !s) die("append", s);
         if (auto s = t->lock_record(); !s) die("lock", s);
@@ -243,6 +247,7 @@ TEST(KeptPages, AReaderKeepingPagesSeesAWritersChangeAtOnce) {
     auto last = open_table(path);
     ASSERT_OK(reader->set_order("dist12"));
     for (int i = 0; i < 3000; i += 7) ASSERT_TRUE(*reader->seek(key("K", i) + key("A", i / 1000))) << i;
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(*reader->seek(key("K", i) + "A000")) << i;  // records 1 to 20 found last
     auto scan = open_table(path);
     ASSERT_OK(scan->go_top());
     for (int i = 0; i < 3; ++i) ASSERT_OK(scan->skip());  // on record 4
@@ -257,6 +262,8 @@ TEST(KeptPages, AReaderKeepingPagesSeesAWritersChangeAtOnce) {
     EXPECT_FALSE(*reader->seek("K004A000")) << "record 5's old key is gone";
     EXPECT_FALSE(*reader->seek("K006A000")) << "record 7 was deleted";
     EXPECT_TRUE(*reader->seek("K005A000"));
+    ASSERT_TRUE(*reader->seek("K008A000"));
+    EXPECT_EQ(reader->get("dist")->number(), 12345) << "record 9 as written, not as found before";
     for (int i = 0; i < 600; ++i) {
         ASSERT_TRUE(*reader->seek(key("N", i) + "NNNN")) << i;
         ASSERT_EQ(reader->get("dist")->number(), i);
@@ -331,7 +338,8 @@ TEST(PrivateWrites, ASeatKilledInTheMiddleLeavesEveryRecordAndAnIndexRebuilt) {
     std::mt19937 rng(15);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::string name = "k" + std::to_string(round);
+        std::string name = "k";
+        name += std::to_string(round);
         const std::string path = make_table(dir, name + ".dbf", 0);
         const std::string index = dir.file(name + ".cdx");
         const std::string ready = dir.file(name + ".ready");
