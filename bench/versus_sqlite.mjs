@@ -57,7 +57,7 @@ const group = (n) => Math.round(n).toLocaleString('en-US');
 // System calls of one run: the difference between 2,000 and 1,000 of them under strace -c.
 function syscalls(binary, name) {
     const count = (n) => {
-        const file = path.join(out, `strace-${name}-${n}.txt`);
+        const file = path.join(out, `strace-${name.replace(/[^A-Za-z0-9_]/g, '_')}-${n}.txt`);
         const r = spawnSync('strace', ['-f', '-c', '-o', file, path.join(build, 'bench', binary),
             `--benchmark_filter=^${name}/iterations:${n}$`], { stdio: 'ignore' });
         if (r.status !== 0) return NaN;
@@ -85,9 +85,10 @@ const rows = [
     ['`kovran-data import` of 100,000 distance rows into an empty indexed table', 'BM_ImportKovran/100000', 'BM_ImportSqlite/100000'],
     ['`kovran-data import` of 1,000,000 rows', 'BM_ImportKovran/1000000', 'BM_ImportSqlite/1000000'],
     ['`kovran-data export` of 1,000,000 records', 'BM_ExportKovran/1000000', 'BM_ExportSqlite/1000000'],
-    ['a probe on an open 1,000,000-pair table (DISP12)', 'BM_DISP12_lookup', 'BM_SqliteProbe', 'estimate/bench_route'],
+    ['a probe on an open 1,000,000-pair table (DISP12 in a route\'s recalculation)', 'BM_DISP12_lookup_held', 'BM_SqliteProbe', 'estimate/bench_route'],
     ['the same probe, engine alone (seek and read, a table of its own)', 'BM_SeekOpenTable', null],
     ['one lookup through the catalogue (open, seek, read, close)', 'BM_CatalogueLookup', 'BM_SqliteLookup', 'data/bench_data_lookup'],
+    ['DISP12 on its own (the table opened and closed through the catalogue)', 'BM_DISP12_lookup', null, 'estimate/bench_route'],
     ['the same lookup, engine alone', 'BM_EngineLookup', 'BM_SqliteLookup'],
     ['`kovran-data init` with the seed data', 'BM_InitSeed', null],
     ['the estimate printout of a 237-line estimate', 'BM_EstimatePrintout', null],

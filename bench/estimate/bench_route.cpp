@@ -217,6 +217,8 @@ BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond);
 // Fixed numbers of probes, for counting their system calls as bench_data_lookup's are.
 BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_DISP12_lookup)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_DISP12_lookup_held)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_DISP12_lookup_held)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_SqliteProbe)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
