@@ -29,6 +29,7 @@
 #include "estimate/context.h"
 #include "estimate/current_estimate.h"
 #include "estimate/layouts.h"
+#include "support/data_directory.h"
 #include "support/temp_dir.h"
 
 namespace calc_testing {
@@ -73,10 +74,7 @@ inline constexpr const char* kBase = "USD";
 class CalcSeat {
 public:
     CalcSeat() : access(ws, ui, data_dir.str()), source(access), tables(source) {
-        for (const auto& t : data::data_directory_tables()) {
-            auto s = engine::Table::create(data_dir.file(t.file), t.fields, t.tags);
-            EXPECT_TRUE(s) << t.file << ": " << s.message();
-        }
+        testsupport::lay_out_data_directory(data_dir.str());
         ctx.settings.dir_tmp = tmp_dir.str();
         ctx.settings.spr_cur = kBase;
         ctx.tables = &tables;

@@ -11,7 +11,7 @@
 #include "data/cp1251.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
-#include "support.h"
+#include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +28,7 @@ struct Catalogue : ::testing::Test {
     FakeInteraction ui;
     data::TableAccess access{ws, ui, dir.str()};
 
-    void SetUp() override { support::lay_out_data_directory(dir.str()); }
+    void SetUp() override { testsupport::lay_out_data_directory(dir.str()); }
     void TearDown() override { ws.close_all(); }
 
     // Appends a record with the given text and value fields to an open alias.
@@ -198,7 +198,7 @@ TEST(CatalogueMessages, APathReachesTheMessageAsWritten) {
     testsupport::TempDir top;
     const std::string dir = top.file("\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0/CLASS");  // "анна" in UTF-8
     fs::create_directories(dir);
-    support::lay_out_data_directory(dir);
+    testsupport::lay_out_data_directory(dir);
     fs::remove(dir + "/cargo.dbf");
     engine::Workspace ws;
     FakeInteraction ui;

@@ -8,7 +8,7 @@
 #include "data/access.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
-#include "support.h"
+#include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +55,7 @@ struct Counters : ::testing::Test {
     FakeInteraction ui;
     data::TableAccess access{ws, ui, dir.str()};
 
-    void SetUp() override { support::lay_out_data_directory(dir.str()); }
+    void SetUp() override { testsupport::lay_out_data_directory(dir.str()); }
 
     // The codes stored for a counter, one for each of its records.
     std::vector<std::string> stored_all(const std::string& counter) {

@@ -11,7 +11,7 @@
 #include "data/access.h"
 #include "data/testing/fake_interaction.h"
 #include "engine/platform.h"
-#include "support.h"
+#include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +20,7 @@ using Kind = FakeInteraction::Kind;
 
 TEST(FrozenSeat, AnAppendBehindItAsksRetryOrCancelAndGoesOnOnceTheSeatIsGone) {
     testsupport::TempDir dir;
-    support::lay_out_data_directory(dir.str());
+    testsupport::lay_out_data_directory(dir.str());
     engine::Workspace ws;
     FakeInteraction ui;
     data::TableAccess access{ws, ui, dir.str()};

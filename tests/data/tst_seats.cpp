@@ -16,7 +16,7 @@
 
 #include "data/access.h"
 #include "data/testing/fake_interaction.h"
-#include "support.h"
+#include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
 
@@ -146,7 +146,7 @@ struct Seats : ::testing::Test {
     data::TableAccess access{ws, ui, dir.str()};
 
     void SetUp() override {
-        support::lay_out_data_directory(dir.str());
+        testsupport::lay_out_data_directory(dir.str());
         ui.sleep_share = 0.01;
         ASSERT_EQ(access.opn_basa("ESTMTYP"), "ESTMTYP");
         ASSERT_TRUE(access.add_rec(0, "estmtyp"));

@@ -22,6 +22,7 @@
 #include "estimate/catalogue_source.h"
 #include "estimate/current_estimate.h"
 #include "estimate/fake_ui.h"
+#include "support/data_directory.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -43,10 +44,7 @@ public:
         : owned_(std::make_unique<testsupport::TempDir>(tag)), root(owned_->path()) {
         data_dir = owned_->dir("CLASS");
         tmp_dir = owned_->dir("TMP");
-        for (const auto& t : data::data_directory_tables()) {
-            auto st = engine::Table::create((data_dir / t.file).string(), t.fields, t.tags);
-            EXPECT_TRUE(st) << t.file << ": " << st.message();
-        }
+        testsupport::lay_out_data_directory(data_dir.string());
     }
     // An installation another process of the test laid out; it stays when this one goes.
     struct Existing {

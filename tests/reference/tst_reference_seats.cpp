@@ -9,7 +9,6 @@
 //   4. This seat saves its OSLO edit: the table holds all three changes.
 #include <gtest/gtest.h>
 
-#include "../data/support.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
 #include "reference/browser_fixture.h"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/kovran.h"
+#include "app/ui/tab_order.h"
 #include "util/datetime.h"
 #include "util/numbers.h"
 #include "util/text.h"
@@ -119,14 +120,8 @@ tch_frt::tch_frt(app::kovran& app, QWidget* parent)
     on_enter_or_change(TxtStepF, [this] { run("FT"); });
     on_enter_or_change(TxtT, [this] { run("TF"); });
     on_enter_or_change(TxtStepT, [this] { run("TF"); });
-    setTabOrder(ListCargo, TxtF);
-    setTabOrder(TxtF, TxtStepF);
-    setTabOrder(TxtStepF, EdF_T);
-    setTabOrder(EdF_T, TxtT);
-    setTabOrder(TxtT, TxtStepT);
-    setTabOrder(TxtStepT, EdT_F);
-    setTabOrder(EdT_F, print.buttons->ComPrint);
-    setTabOrder(print.buttons->ComPrint, print.buttons->ComPreview);
+    app::tab_order({ListCargo, TxtF, TxtStepF, EdF_T, TxtT, TxtStepT, EdT_F, print.buttons->ComPrint,
+                    print.buttons->ComPreview});
 
     app.listen(*this, *this, estimate::Listener::lists);
     refresh_list();
@@ -261,15 +256,8 @@ credit::credit(app::kovran& app, QWidget* parent) : QWidget(parent), app_(app), 
         model_.set_mode(on ? calc::CreditCalc::Mode::max_payment : calc::CreditCalc::Mode::period);
         show_fields();
     });
-    setTabOrder(TxtEquiv, TxtRun);
-    setTabOrder(TxtRun, TxtTotCredit);
-    setTabOrder(TxtTotCredit, TxtPercent);
-    setTabOrder(TxtPercent, TxtYear);
-    setTabOrder(TxtYear, OptPeriod);
-    setTabOrder(OptPeriod, ComRecalk);
-    setTabOrder(ComRecalk, print.buttons->ComPrint);
-    setTabOrder(print.buttons->ComPrint, print.buttons->ComPreview);
-    setTabOrder(print.buttons->ComPreview, ListCredit);
+    app::tab_order({TxtEquiv, TxtRun, TxtTotCredit, TxtPercent, TxtYear, OptPeriod, ComRecalk,
+                    print.buttons->ComPrint, print.buttons->ComPreview, ListCredit});
     take_voyage(true);
 }
 

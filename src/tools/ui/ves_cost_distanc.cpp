@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/kovran.h"
+#include "app/ui/tab_order.h"
 #include "print/program/register.h"
 #include "estimate/table_rows.h"
 #include "reference/ui/edit_form.h"
@@ -109,10 +110,8 @@ ves_cost::ves_cost(app::kovran& app, const std::string& vessel, QWidget* parent)
     });
     connect(ListPayments->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { model_.selected = i.isValid() ? i.row() : -1; });
-    setTabOrder(ListPayments, TxtTotDs);
-    setTabOrder(TxtTotDs, ComSave);
-    setTabOrder(ComSave, print.buttons->ComPrint);
-    setTabOrder(print.buttons->ComPrint, print.buttons->ComPreview);
+    app::tab_order(
+        {ListPayments, TxtTotDs, ComSave, print.buttons->ComPrint, print.buttons->ComPreview});
     model_.refresh_exp();
     show_fields();
 }
@@ -292,11 +291,7 @@ distanc::distanc(app::kovran& app, QWidget* parent)
         model_.disp_group();
         show_selected();
     });
-    setTabOrder(grid_kls1, ListPorts);
-    setTabOrder(ListPorts, TxtMiles);
-    setTabOrder(TxtMiles, ChGroup);
-    setTabOrder(ChGroup, ComSaldo);
-    setTabOrder(ComSaldo, Grid1);
+    app::tab_order({grid_kls1, ListPorts, TxtMiles, ChGroup, ComSaldo, Grid1});
     resize(900, 520);
     show_selected();
 }
