@@ -184,6 +184,11 @@ void ListView::select_row(int row) {
 
 void ListView::fit_columns() { resizeColumnsToContents(); }
 
+void ListView::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    app::follow_selection(this);
+}
+
 int ListView::columns_width() const {
     int w = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
     if (!verticalHeader()->isHidden()) w += verticalHeader()->width();

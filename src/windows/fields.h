@@ -102,6 +102,8 @@ public:
     void select_row(int row);
     // Columns sized to their contents' width in characters.
     void fit_columns();
+    // A row selected through the accessibility interface is chosen as a clicked one.
+    void setModel(QAbstractItemModel* model) override;
     // The width that shows every visible column without scrolling sideways.
     int columns_width() const;
 

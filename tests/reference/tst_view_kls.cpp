@@ -131,6 +131,13 @@ TEST_F(Window, SaveModeHighlightsTheProposedEstimateAndTakesANewName) {
     auto* box = w->findChild<txt*>("TxtName");
     QTest::keyClick(w->grid(), Qt::Key_Down);  // moving takes the row's name
     EXPECT_EQ(box->text(), "BALTIC STAR <grain> ODESSA-ALEXANDRIA");
+    // So does a row a screen reader selects, which moves no current row itself.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w->grid());
+    ASSERT_TRUE(grid && grid->tableInterface());
+    grid->tableInterface()->selectRow(0);
+    EXPECT_EQ(box->text(), "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+    EXPECT_EQ(current(*w), "ANNA MARIA <coal> ROTTERDAM-SANTOS");
+    grid->tableInterface()->selectRow(1);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, "NEW ONE");

@@ -163,6 +163,17 @@ private slots:
         QVERIFY(route->List_route1->isVisible());
     }
 
+    // A row selected as a screen reader selects it (no current row moved) is chosen as a
+    // clicked one: its fields are shown for editing.
+    void a_row_selected_is_chosen() {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(route->ListRoute);
+        QVERIFY(list && list->tableInterface());
+        QVERIFY(list->tableInterface()->selectRow(2));
+        QCOMPARE(point().mkod_port, std::string("SUEZ"));
+        QCOMPARE(shown(route->ref_callPort->ref_name()), QString("SUEZ CANAL"));
+        QCOMPARE(route->ListRoute->currentIndex().row(), 2);
+    }
+
     // In the field with the focus the value is an edit in progress, as typing is: taken when
     // the field is left, or when a button is pressed through the interface (which moves no
     // focus, as a click does), before the button acts.

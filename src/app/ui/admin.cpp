@@ -128,6 +128,7 @@ QWidget* admin::access_page() {
     access_list_->setObjectName("ListModules");
     access_list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // the letters in one column
     connect(access_list_, &QListWidget::currentRowChanged, this, &admin::select_access_row);
+    follow_selection(access_list_);
     left->addWidget(access_list_);
     access_module_ = new QLineEdit;
     access_module_->setReadOnly(true);

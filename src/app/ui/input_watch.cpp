@@ -1,6 +1,8 @@
 #include "app/ui/input_watch.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
+#include <set>
 #include <QPointer>
 #include <QValidator>
 #include <QVariant>
@@ -102,6 +104,18 @@ void show_checked(QAbstractButton* button, bool on) {
     button->setProperty(kShowingState, true);
     button->setChecked(on);
     button->setProperty(kShowingState, false);
+}
+
+void follow_selection(QAbstractItemView* view) {
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!selection) return;
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, view, [view, selection] {
+        std::set<int> rows;
+        for (const QModelIndex& i : selection->selectedIndexes()) rows.insert(i.row());
+        if (rows.size() != 1 || *rows.begin() == view->currentIndex().row()) return;
+        const int column = std::max(0, view->currentIndex().column());
+        view->setCurrentIndex(view->model()->index(*rows.begin(), column, view->rootIndex()));
+    });
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // value set through the accessibility interface is taken as a typed or clicked one.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QObject>
 #include <QValidator>
@@ -70,5 +71,11 @@ public:
 // shows a state with show_checked, which `f` does not hear.
 void on_checked(QAbstractButton* button, QObject* context, std::function<void(bool on)> f);
 void show_checked(QAbstractButton* button, bool on);
+
+// A row selected through the accessibility interface (a screen reader selects a list's row
+// or a table's cell) moves no current index, which is what the windows follow: the one row
+// selected becomes the current one, as a click or an arrow key makes it. Called after the
+// view's model is set (its selection model is the one watched).
+void follow_selection(QAbstractItemView* view);
 
 }  // namespace app

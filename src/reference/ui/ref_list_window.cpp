@@ -23,6 +23,7 @@ ref_list::ref_list(std::function<void(const std::string&)> browse, QWidget* pare
     for (const auto& row : reference::ref_list_rows()) list_->addItem(from_table(row.text));
     list_->setCurrentRow(-1);
     list_->installEventFilter(this);
+    app::follow_selection(list_);
     const int rows = list_->count();
     list_->setMinimumHeight(list_->sizeHintForRow(0) * rows + 2 * list_->frameWidth() + 4);
     list_->setMinimumWidth(list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 24);

@@ -244,6 +244,7 @@ void view_kls::attach_grid() {
         }
         grid_->setColumnWidth(c, fm.horizontalAdvance(QString(chars, 'N')));
     }
+    app::follow_selection(grid_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 if (!syncing_ && now.isValid()) row_moved(now.row());

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "app/ui/input_watch.h"
 #include "data/interaction.h"
 #include "util/numbers.h"
 #include "util/text.h"
@@ -45,6 +46,7 @@ QTableView* list_view(const char* name, const QString& caption, util::RowModel& 
     v->setAccessibleName(caption);
     auto* model = new app::RowTableModel(rows, v);
     v->setModel(model);
+    app::follow_selection(v);
     for (int c = 0; c < rows.column_count(); ++c) v->setColumnHidden(c, rows.hidden(c));
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
