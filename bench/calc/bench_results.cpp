@@ -29,26 +29,8 @@ std::unique_ptr<CalcSeat> make_seat() {
                {"z_con2", 0.2}, {"z_bunk_pr", 560.0}, {"z_gas_pr", 820.0}, {"z_bunktyp", "VLSFO"},
                {"z_gastyp", "MGO"}, {"extraseads", 1.5}, {"extrads", 0.5}, {"dem", 12000.0},
                {"des", 3000.0}, {"extracost", 2500.0}, {"run", 6000.0}});
-    const char* stats = "LTCBD";
+    long_route(*seat, kRoutePoints, true);
     const char* curs[] = {"USD", "EUR", "GBP"};
-    DateTime t = make_datetime(2026, 1, 5, 8, 0);
-    bool laden = false;
-    for (int i = 1; i <= kRoutePoints; ++i) {
-        const std::string stat(1, stats[(i - 1) % 5]);
-        const double sea = 1.0 + (i % 7) * 0.75;
-        const double port = stat == "L" || stat == "D" ? 2.5 : 0.4;
-        const DateTime arr = add_days(t, sea);
-        const DateTime dep = add_days(arr, port);
-        seat->point(i, {{"cport", "PORT " + std::to_string(i)}, {"stat", stat},
-                        {"dist", 240.0 * sea}, {"dssea", sea}, {"isl", laden},
-                        {"arr", arr}, {"warr", weekday_text(arr)}, {"dep", dep}, {"wdep", weekday_text(dep)},
-                        {"dsport", port}, {"pexp_am", 1000.0 + i * 37.5}, {"pexp_cur", curs[i % 3]},
-                        {"qty", 25000.0}, {"unit", "MT"}, {"ldrate", 10000.0}, {"ldred", "MT/D"},
-                        {"lterm", "SATPMSHEX"}});
-        if (stat == "L") laden = true;
-        if (stat == "D") laden = false;
-        t = dep;
-    }
     for (int c = 1; c <= kCargoes; ++c)
         seat->cargo(c, {{"ccarg", "CARGO " + std::to_string(c)}, {"cqty", 5000.0 * c},
                         {"cunit", c % 2 ? "MT" : "LT"}, {"frtcur", curs[c % 3]}, {"frtrat", 18.5 + c},

@@ -28,22 +28,7 @@ std::unique_ptr<CalcSeat> make_seat() {
                {"z_cb2", 0.1}, {"z_con1", 3.0}, {"z_con2", 0.2}, {"z_bunk_pr", 560.0}, {"z_gas_pr", 820.0},
                {"z_bunktyp", "VLSFO"}, {"z_gastyp", "MGO"}, {"run", 6000.0}, {"z_cal_ds", "C"},
                {"z_start", make_datetime(2026, 1, 5, 8, 0)}});
-    const char* stats = "LTCBD";
-    const char* curs[] = {"USD", "EUR", "GBP"};
-    DateTime t = make_datetime(2026, 1, 5, 8, 0);
-    for (int i = 1; i <= kRoutePoints; ++i) {
-        const std::string stat(1, stats[(i - 1) % 5]);
-        const double sea = 1.0 + (i % 7) * 0.75;
-        const double port = stat == "L" || stat == "D" ? 2.5 : 0.4;
-        const DateTime arr = add_days(t, sea);
-        const DateTime dep = add_days(arr, port);
-        seat->point(i, {{"cport", "PORT " + std::to_string(i)}, {"stat", stat}, {"dist", 240.0 * sea},
-                        {"dssea", sea}, {"arr", arr}, {"warr", weekday_text(arr)}, {"dep", dep},
-                        {"wdep", weekday_text(dep)}, {"dsport", port}, {"pexp_am", 1000.0 + i * 37.5},
-                        {"pexp_cur", curs[i % 3]}, {"qty", 25000.0}, {"unit", "MT"}, {"ldrate", 10000.0},
-                        {"ldred", "MT/D"}, {"lterm", "SATPMSHEX"}});
-        t = dep;
-    }
+    long_route(*seat, kRoutePoints, false);
     seat->cargo(1, {{"ccarg", "WHEAT"}, {"cqty", 60000.0}, {"cunit", "MT"}, {"frtcur", "EUR"},
                     {"frtrat", 42.5}, {"frtun", "MT"}, {"grfrt", 2550000.0}, {"compct", 3.75}});
     return seat;

@@ -230,4 +230,34 @@ inline void demo_like(CalcSeat& seat) {
                    {"frtun", "MT"}, {"grfrt", 1347500.0}, {"compct", 3.75}});
 }
 
+// A long route for the benchmarks: POINTS calls from 5 January 2026, the stations in turn
+// L, T, C, B, D; 1 to 5.5 sea days between them at 240 miles a day, 2.5 days at a load or
+// discharge port and 0.4 elsewhere; port expenses in USD, EUR and GBP in turn, and at each
+// call 25,000 MT at 10,000 MT a day under SATPMSHEX (which the seat must hold). With
+// `mark_laden` the passages between a load and a discharge port are marked laden, as the
+// route window leaves them.
+inline void long_route(CalcSeat& seat, int points, bool mark_laden) {
+    const char* stats = "LTCBD";
+    const char* curs[] = {"USD", "EUR", "GBP"};
+    engine::DateTime t = util::make_datetime(2026, 1, 5, 8, 0);
+    bool laden = false;
+    for (int i = 1; i <= points; ++i) {
+        const std::string stat(1, stats[(i - 1) % 5]);
+        const double sea = 1.0 + (i % 7) * 0.75;
+        const double port = stat == "L" || stat == "D" ? 2.5 : 0.4;
+        const engine::DateTime arr = util::add_days(t, sea);
+        const engine::DateTime dep = util::add_days(arr, port);
+        Fields fields = {{"cport", "PORT " + std::to_string(i)}, {"stat", stat}, {"dist", 240.0 * sea},
+                         {"dssea", sea}, {"arr", arr}, {"warr", util::weekday_text(arr)}, {"dep", dep},
+                         {"wdep", util::weekday_text(dep)}, {"dsport", port}, {"pexp_am", 1000.0 + i * 37.5},
+                         {"pexp_cur", curs[i % 3]}, {"qty", 25000.0}, {"unit", "MT"}, {"ldrate", 10000.0},
+                         {"ldred", "MT/D"}, {"lterm", "SATPMSHEX"}};
+        if (mark_laden) fields.push_back({"isl", laden});
+        seat.point(i, fields);
+        if (stat == "L") laden = true;
+        if (stat == "D") laden = false;
+        t = dep;
+    }
+}
+
 }  // namespace calc_testing
