@@ -16,6 +16,7 @@
 #include "engine/workspace.h"
 #include "reference/browser.h"
 #include "reference/table_rows.h"
+#include "support/data_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,7 @@ const fs::path& data_dir() {
         if (fs::exists(d / "done")) return d;
         fs::remove_all(root());
         fs::create_directories(d);
-        for (const auto& t : data::data_directory_tables())
-            if (!engine::Table::create((d / t.file).string(), t.fields, t.tags)) std::abort();
+        testsupport::lay_out_data_directory(d.string());
         engine::OpenOptions ex;
         ex.mode = engine::OpenMode::exclusive;
         {

@@ -13,6 +13,7 @@
 #include "calc/route.h"
 #include "calc/voycur.h"
 #include "estimate/route_fixture.h"
+#include "support/heard_rows.h"
 
 namespace {
 
@@ -20,27 +21,7 @@ using namespace testing_support;
 using calc::list_route;
 using engine::Value;
 
-// What a view hears, one word per notification.
-struct Heard : util::RowModel::Observer {
-    std::vector<std::string> said;
-    void before_reset() override { said.push_back("reset"); }
-    void after_reset() override {}
-    void rows_changed(int first, int last) override {
-        said.push_back("changed " + std::to_string(first) + "-" + std::to_string(last));
-    }
-    void before_insert(int first, int count) override {
-        said.push_back("insert " + std::to_string(first) + "+" + std::to_string(count));
-    }
-    void after_insert() override {}
-    void before_remove(int first, int count) override {
-        said.push_back("remove " + std::to_string(first) + "+" + std::to_string(count));
-    }
-    void after_remove() override {}
-    void before_move(int first, int count, int to) override {
-        said.push_back("move " + std::to_string(first) + "+" + std::to_string(count) + ">" + std::to_string(to));
-    }
-    void after_move() override {}
-};
+using Heard = testsupport::HeardRows;
 
 class ListModels : public RouteTest {
 protected:

@@ -4,30 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "engine/table.h"
 #include "estimate/table_rows.h"
+#include "support/heard_rows.h"
 #include "support/temp_dir.h"
 
 using namespace engine;
 
 namespace {
-
-struct ResetCounter : util::RowModel::Observer {
-    int resets = 0;
-    std::vector<std::pair<int, int>> changed;
-    void before_reset() override {}
-    void after_reset() override { ++resets; }
-    void rows_changed(int first, int last) override { changed.emplace_back(first, last); }
-    void before_insert(int, int) override {}
-    void after_insert() override {}
-    void before_remove(int, int) override {}
-    void after_remove() override {}
-    void before_move(int, int, int) override {}
-    void after_move() override {}
-};
 
 std::string code(int n) {
     char b[16];
@@ -65,10 +51,10 @@ TEST(TableRows, ShowsTheTagsOrderReadingOnlyTheBlocksShown) {
     testsupport::TempDir dir{"rows"};
     auto t = make_table(dir.file("dist.dbf"));
     estimate::TableRowModel m(*t, "dist12", columns(), 40, 4);
-    ResetCounter obs;
+    testsupport::HeardRows obs;
     m.add_observer(&obs);
     ASSERT_TRUE(m.refresh().is_ok());
-    EXPECT_EQ(obs.resets, 1);
+    EXPECT_EQ(obs.count("reset"), 1);
     ASSERT_EQ(m.row_count(), 2000);
     EXPECT_EQ(m.column_count(), 3);
     EXPECT_EQ(m.header(2), "Miles");
@@ -163,7 +149,7 @@ TEST(TableRows, AReadAgainKeepsTheGridsPlaceWhileTheCountStays) {
                     util::Align::right});
     estimate::TableRowModel m(*t, "dist12", cols, 16, 2);
     ASSERT_TRUE(m.refresh().is_ok());
-    ResetCounter heard;
+    testsupport::HeardRows heard;
     m.add_observer(&heard);
     EXPECT_EQ(m.cell(0, 3), code(0) + ">" + code(0));
     EXPECT_EQ(m.align(3), util::Align::right);
@@ -175,13 +161,12 @@ TEST(TableRows, AReadAgainKeepsTheGridsPlaceWhileTheCountStays) {
     ASSERT_TRUE(*(*other)->seek(code(0) + code(0)));
     ASSERT_TRUE((*other)->replace("dist", Value(7.5)).is_ok());
     ASSERT_TRUE(m.reread().is_ok());
-    EXPECT_EQ(heard.resets, 0);
-    EXPECT_EQ(heard.changed, (std::vector<std::pair<int, int>>{{0, 1999}}));
+    EXPECT_EQ(heard.said, std::vector<std::string>{"changed 0-1999"});
     EXPECT_EQ(m.cell(0, 2), "7.5");
 
     ASSERT_TRUE((*other)->append_blank().is_ok());
     ASSERT_TRUE(m.reread().is_ok());
-    EXPECT_EQ(heard.resets, 1);
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"changed 0-1999", "reset"}));
     EXPECT_EQ(m.row_count(), 2001);
     m.remove_observer(&heard);
 }
