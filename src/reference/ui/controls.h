@@ -2,13 +2,14 @@
 // The small controls every estimate, tool and reference window is built from:
 //   txt          a text field: Enter moves on as Tab does, Esc leaves the value alone (and
 //                closes nothing), the whole content is selected when it gets the focus, and
-//                `waschanged` is set by the person's edits only, never by code
+//                `waschanged` is set by the person's edits only, never by code; a value set
+//                through the accessibility interface is the person's edit (app::InputWatch)
 //   txtview      a txt that shows a value and cannot be edited
 //   labfields    a caption label
 //   double_label a caption cell: LabOrig shows the caption, LabShade keeps a copy
 //   yes_no       the SAVE / CANCEL pair of a record editor
-// Text crosses into the tables as Windows-1251: a typed or pasted character the code page
-// cannot hold is refused, and the field says which one.
+// Text crosses into the tables as Windows-1251: a typed, pasted or set character the code
+// page cannot hold is refused, and the field says which one.
 
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +51,8 @@ public:
     const QString& last_refusal() const { return last_refusal_; }
 
 signals:
-    // A person's edit (typing, deleting, pasting), after `waschanged` was set.
+    // A person's edit (typing, deleting, pasting, a text set through the accessibility
+    // interface), after `waschanged` was set.
     void edited();
     // A typed or pasted character the code page cannot hold; the text stays as it was.
     void refused(const QString& message);
