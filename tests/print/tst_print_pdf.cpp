@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "print/paint.h"
+#include "pdf_text.h"
 #include "print/report_lines.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
@@ -31,8 +32,6 @@ print::Layout layout(const char* name) {
     EXPECT_TRUE(r.layout) << r.error;
     return r.layout ? *r.layout : print::Layout{};
 }
-
-std::string pdf_text(const fs::path& pdf) { return run(std::string(PDFTOTEXT) + " -layout '" + pdf.string() + "' -"); }
 
 int page_count(const std::string& text) {
     int n = 1;
@@ -61,7 +60,7 @@ TEST(PrintPdf, EachLayoutGivesItsGoldenPageText) {
         const fs::path pdf = dir.path() / (std::string(r.name) + ".pdf");
         std::string error;
         ASSERT_TRUE(print::write_pdf(pdf.string(), layout(r.name), r.lines, r.values, QPageSize::A4, &error)) << error;
-        const std::string text = pdf_text(pdf);
+        const std::string text = printtest::pdf_text(pdf.string());
         const fs::path golden = fs::path(GOLDEN_DIR) / (std::string(r.name) + ".txt");
         if (std::getenv("KOVRAN_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
         EXPECT_EQ(text, testsupport::read_file(golden.string())) << r.name << ": the page text differs from " << golden;
@@ -105,7 +104,7 @@ TEST(PrintPdf, CyrillicNamesPrintAsWritten) {
     lines[lines.size() - 30].text = "\xD3\xE3\xEE\xEB\xFC";
     const fs::path pdf = dir.path() / "cyr.pdf";
     ASSERT_TRUE(print::write_pdf(pdf.string(), layout("ESTIMAT"), lines, printtest::estimate_values(), QPageSize::A4, nullptr));
-    const std::string text = pdf_text(pdf);
+    const std::string text = printtest::pdf_text(pdf.string());
     EXPECT_NE(text.find("ОДЕССА"), std::string::npos) << text;
     const std::string fonts = run(std::string(PDFFONTS) + " '" + pdf.string() + "'");
     EXPECT_NE(fonts.find(print::report_font_family().remove(' ').toStdString()), std::string::npos) << fonts;
@@ -116,7 +115,7 @@ TEST(PrintPdf, ASixtyPointRouteTakesFivePagesWithItsHeadingsRepeated) {
     const fs::path pdf = dir.path() / "long.pdf";
     ASSERT_TRUE(print::write_pdf(pdf.string(), layout("ESTIMAT"), printtest::estimate_lines(60),
                                  printtest::estimate_values(), QPageSize::A4, nullptr));
-    const std::string text = pdf_text(pdf);
+    const std::string text = printtest::pdf_text(pdf.string());
     EXPECT_EQ(page_count(text), 5) << text;
     // The route runs onto page 2 and the bunker list over pages 3 and 4, under their headings.
     std::vector<std::string> pages;
@@ -141,7 +140,7 @@ TEST(PrintPdf, TheDataToolPrintsAStoredEstimateWithoutADisplay) {
                             " print '" + data.string() + "' SUPRAMAX --pdf '" + pdf.string() + "' --paper Letter 2>&1";
     const std::string out = run(cmd);
     ASSERT_TRUE(fs::exists(pdf)) << out;
-    const std::string text = pdf_text(pdf);
+    const std::string text = printtest::pdf_text(pdf.string());
     EXPECT_NE(text.find("VOYAGE ESTIMATE SUPRAMAX 58 <steam coal> TABONEO-KOPER"), std::string::npos) << text;
     EXPECT_NE(text.find("T/CH EQUIV"), std::string::npos);
     EXPECT_NE(run(std::string(PDFINFO) + " '" + pdf.string() + "'").find("(letter)"), std::string::npos);

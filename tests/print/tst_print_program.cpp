@@ -16,21 +16,11 @@
 #include <thread>
 
 #include "fake_interaction.h"
+#include "pdf_text.h"
 #include "support/program.h"
 #include "print/print_com.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string pdf_text(const QString& pdf) {
-    QProcess p;
-    p.start(PDFTOTEXT, {"-layout", pdf, "-"});
-    p.waitForFinished(20000);
-    return p.readAllStandardOutput().toStdString();
-}
-
-}  // namespace
 
 class TestPrintProgram : public QObject {
     Q_OBJECT
@@ -89,7 +79,7 @@ private slots:
         QVERIFY(!k->isstartrep);
         QVERIFY(k->toolbar_action("ComPrint")->isEnabled());
         QVERIFY(pages >= 1);
-        const std::string text = pdf_text(pdf);
+        const std::string text = printtest::pdf_text(pdf.toStdString());
         QVERIFY2(text.find("Nordic Bulk Chartering") != std::string::npos, text.c_str());
         QVERIFY2(text.find("VOYAGE ESTIMATE") != std::string::npos, text.c_str());
         QVERIFY(text.find("RESULTS, USD") != std::string::npos);
