@@ -11,6 +11,7 @@
 #include "data/cp1251.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
+#include "access_fixture.h"
 #include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
@@ -22,15 +23,7 @@ using data::testing::FakeInteraction;
 using data::testing::ProgramEnded;
 using Kind = FakeInteraction::Kind;
 
-struct Catalogue : ::testing::Test {
-    testsupport::TempDir dir;
-    engine::Workspace ws;
-    FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.str()};
-
-    void SetUp() override { testsupport::lay_out_data_directory(dir.str()); }
-    void TearDown() override { ws.close_all(); }
-
+struct Catalogue : datatest::AccessTest {
     // Appends a record with the given text and value fields to an open alias.
     void add(const std::string& alias, const std::vector<std::pair<std::string, engine::Value>>& values) {
         engine::Table* t = ws.table(alias);

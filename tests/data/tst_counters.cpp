@@ -8,6 +8,7 @@
 #include "data/access.h"
 #include "data/layouts.h"
 #include "data/testing/fake_interaction.h"
+#include "access_fixture.h"
 #include "support/data_directory.h"
 #include "support/seats.h"
 #include "support/temp_dir.h"
@@ -49,14 +50,7 @@ TEST(NextCode, SuccessorsSkipBlankQuoteAndApostropheAndCarryLeftwards) {
     EXPECT_FALSE(data::next_code(full));
 }
 
-struct Counters : ::testing::Test {
-    testsupport::TempDir dir;
-    engine::Workspace ws;
-    FakeInteraction ui;
-    data::TableAccess access{ws, ui, dir.str()};
-
-    void SetUp() override { testsupport::lay_out_data_directory(dir.str()); }
-
+struct Counters : datatest::AccessTest {
     // The codes stored for a counter, one for each of its records.
     std::vector<std::string> stored_all(const std::string& counter) {
         std::vector<std::string> codes;
