@@ -239,6 +239,25 @@ private slots:
         QCOMPARE(QString::fromStdString(k->dosinglform("Results")), QString("OPEN"));
     }
 
+    void open_and_save_as_are_reached_from_the_keyboard() {
+        make();
+        QVERIFY(k->start());
+        std::vector<std::string> ran;
+        k->estimate_ops.open_voy = [&] { ran.push_back("open"); };
+        k->estimate_ops.save_voy = [&](const std::string& mode) { ran.push_back(mode); };
+        QVERIFY(QTest::qWaitForWindowActive(k->main_window()));
+        QTest::keyClick(k->main_window(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(k->main_window(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ran, (std::vector<std::string>{"open", "SAVE_AS"}));
+        // Not while a modal window is up: the toolbar is off then, its keys too.
+        QDialog dialog(k->main_window());
+        dialog.setModal(true);
+        dialog.open();
+        QTest::keyClick(&dialog, Qt::Key_O, Qt::ControlModifier);
+        dialog.close();
+        QCOMPARE(ran.size(), size_t(2));
+    }
+
     void modal_window_disables_toolbar_and_close_box() {
         make();
         QVERIFY(k->start());

@@ -94,6 +94,12 @@ const std::vector<ToolButton>& toolest() {
     return buttons;
 }
 
+std::string toolest_key(const std::string& button) {
+    if (button == "ComOpen") return "Ctrl+O";
+    if (button == "ComSave") return "Ctrl+S";
+    return "";
+}
+
 const std::vector<EditBar>& medit() {
     static const std::vector<EditBar> bars = {
         {"&Undo", "Ctrl+Z"}, {"&Redo", "Ctrl+R"},  {"Cu&t", "Ctrl+X"},       {"&Copy", "Ctrl+C"},

@@ -60,6 +60,10 @@ struct EditBar {
 
 const std::vector<MenuPad>& main_est();
 const std::vector<ToolButton>& toolest();
+// The key of a toolbar button that has one ("" for the others). The Voyage menu's Open and
+// Save bars are dimmed, and toolbar buttons take no focus: without these keys a stored
+// estimate could be neither opened nor saved from the keyboard.
+std::string toolest_key(const std::string& button);
 const std::vector<EditBar>& medit();
 inline const std::string toolbar_caption = "Kovran MainMenu";
 

@@ -213,6 +213,10 @@ void kovran::shownavtoolbar() {
             QAction* a = otoolbar_->addAction(picture(button.picture, button.disabled_picture), q(button.tooltip));
             a->setObjectName(q(button.name));
             a->setToolTip(q(button.tooltip));
+            if (const std::string key = toolest_key(button.name); !key.empty()) {
+                a->setShortcut(QKeySequence(q(key)));
+                a->setShortcutContext(Qt::ApplicationShortcut);
+            }
             connect(a, &QAction::triggered, this, [this, cmd = button.command] { run(cmd); });
             toolbar_actions_[button.name] = a;
             if (!button.pressed_picture.empty())
