@@ -22,12 +22,8 @@
 
 namespace fs = std::filesystem;
 
-class TestPrintProgram : public QObject {
+class TestPrintProgram : public QObject, testsupport::StartedProgram<apptest::FakeInteraction> {
     Q_OBJECT
-
-    std::unique_ptr<testsupport::Installation> inst;
-    std::unique_ptr<apptest::FakeInteraction> ui;
-    std::unique_ptr<app::kovran> k;
 
     void set_printer(const std::string& name) {
         std::ofstream(k->run_values().home_mem, std::ios::app) << "usr_prn_rep C \"" << name << "\"\n";
@@ -36,12 +32,8 @@ class TestPrintProgram : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<testsupport::Installation>();
-        std::string error;
-        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
-        ui = std::make_unique<apptest::FakeInteraction>();
-        k = testsupport::program(*inst, *ui);
-        QVERIFY(k->start());
+        const std::string error = start_program();
+        QVERIFY2(error.empty(), error.c_str());
         print::environment().printer_dialog = nullptr;
         print::environment().show_preview = nullptr;
         print::environment().ask_pdf_name = nullptr;
@@ -50,9 +42,7 @@ private slots:
         print::environment().printer_dialog = nullptr;
         print::environment().show_preview = nullptr;
         print::environment().ask_pdf_name = nullptr;
-        k.reset();
-        ui.reset();
-        inst.reset();
+        end_program();
     }
 
     void the_toolbar_preview_shows_the_estimate_and_saves_it_as_pdf() {

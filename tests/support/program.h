@@ -43,4 +43,28 @@ inline std::unique_ptr<app::kovran> program(const Installation& inst, data::Inte
     return k;
 }
 
+// The program started on a laid-out installation with the scripted person UI, for a test
+// class to hold: `start_program` in its init(), `end_program` in its cleanup().
+template <class Ui>
+struct StartedProgram {
+    std::unique_ptr<Installation> inst;
+    std::unique_ptr<Ui> ui;
+    std::unique_ptr<app::kovran> k;
+
+    // "" when the program started; else what stopped it.
+    std::string start_program() {
+        inst = std::make_unique<Installation>();
+        std::string error;
+        if (!lay_out_data(*inst, error)) return "the data directory was not laid out: " + error;
+        ui = std::make_unique<Ui>();
+        k = program(*inst, *ui);
+        return k->start() ? "" : "the program ended while it started";
+    }
+    void end_program() {
+        k.reset();
+        ui.reset();
+        inst.reset();
+    }
+};
+
 }  // namespace testsupport

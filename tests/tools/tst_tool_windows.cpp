@@ -39,12 +39,8 @@ void enter(QLineEdit* f, const QString& text) {
 using testsupport::act;
 using testsupport::set_text;
 
-class TestToolWindows : public QObject {
+class TestToolWindows : public QObject, testsupport::StartedProgram<apptest::FakeInteraction> {
     Q_OBJECT
-
-    std::unique_ptr<testsupport::Installation> inst;
-    std::unique_ptr<apptest::FakeInteraction> ui;
-    std::unique_ptr<app::kovran> k;
 
     // The estimate of the seed's demo, as far as these windows read it.
     void demo_estimate() {
@@ -65,18 +61,10 @@ class TestToolWindows : public QObject {
 
 private slots:
     void init() {
-        inst = std::make_unique<testsupport::Installation>();
-        std::string error;
-        QVERIFY2(testsupport::lay_out_data(*inst, error), error.c_str());
-        ui = std::make_unique<apptest::FakeInteraction>();
-        k = testsupport::program(*inst, *ui);
-        QVERIFY(k->start());
+        const std::string error = start_program();
+        QVERIFY2(error.empty(), error.c_str());
     }
-    void cleanup() {
-        k.reset();
-        ui.reset();
-        inst.reset();
-    }
+    void cleanup() { end_program(); }
 
     void the_freight_window_opens_with_both_tables_and_keeps_the_step_rule() {
         demo_estimate();
