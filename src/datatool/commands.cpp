@@ -411,7 +411,8 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
     for (const auto& f : t.fields()) row.push_back(f.name);
     util::write_csv_row(out, row);
     engine::Status st = t.set_order("");
-    for (st = st ? t.go_top() : st; st && !t.eof(); st = t.skip(1)) {
+    bool cell_failed = false;
+    if (st) st = t.scan([&] {
         row.clear();
         for (const auto& f : t.fields()) {
             auto cell = export_cell(t, f);
@@ -421,12 +422,15 @@ int export_table(const std::string& dir, const std::string& table, std::ostream&
                 else
                     err << "kovran-data: " << file_name(path) << ", record " << t.recno() << ", field " << f.name
                         << ": " << cell.status().message() << "\n";
-                return kExitFailed;
+                cell_failed = true;
+                return false;
             }
             row.push_back(*cell);
         }
         util::write_csv_row(out, row);
-    }
+        return true;
+    });
+    if (cell_failed) return kExitFailed;
     if (!st) {
         err << "kovran-data: " << file_name(path) << ": " << st.message() << "\n";
         return kExitFailed;

@@ -952,6 +952,45 @@ Result<bool> Table::seek(const Value& v) {
     }());
 }
 
+Status Table::scan(const std::function<bool()>& visit) {
+    Impl& m = *impl_;
+    m.pending_top = false;
+    const size_t rl = m.layout.record_len;
+    const uint32_t per = uint32_t(std::max<size_t>(1, kChunkMost / rl));
+    std::string buf;
+    for (uint32_t next = 1;;) {
+        uint32_t first = next, n = 0;
+        // The session ends before the records are handed over: a visit that takes its time
+        // (output to a slow pipe) never keeps a writer waiting.
+        Status s = with_read(m, [&]() -> Status {
+            if (next > m.count) return Status::ok();
+            n = std::min<uint32_t>(per, m.count - next + 1);
+            buf.resize(size_t(n) * rl);
+            auto got = m.dbf->read_at(m.layout.header_len + uint64_t(next - 1) * rl, buf.data(), buf.size());
+            if (!got) return got.status();
+            if (*got < buf.size()) return m.corrupt_table("records cut short");
+            return Status::ok();
+        });
+        if (!s) return m.moved(s);
+        if (n == 0) {
+            m.set_eof();
+            m.move_error = Status::ok();
+            return s;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const char* r = buf.data() + size_t(i) * rl;
+            if (r[0] == dbf::kDeleted) continue;
+            m.rec.assign(r, rl);
+            m.recno = first + i;
+            m.eof = m.bof = false;
+            if (m.order >= 0) m.entry = m.entry_of(size_t(m.order), m.rec, m.recno);
+            m.move_error = Status::ok();
+            if (!visit()) return Status::ok();
+        }
+        next = first + n;
+    }
+}
+
 Result<uint32_t> Table::count() {
     Impl& m = *impl_;
     return with_read(m, [&]() -> Result<uint32_t> {

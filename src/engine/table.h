@@ -7,6 +7,7 @@
 // process or another, behave as two seats: they see each other's locks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -125,6 +126,13 @@ public:
     // Live records: what every read sees; in a tag's order, those the tag holds (its
     // filter applies).
     Result<uint32_t> count();
+    // Every live record in record order, for a reader of the whole table (an export): the
+    // records come a chunk of up to 1 MB at a time, each chunk read in one read session,
+    // and `visit` finds the table on each record in turn (get, get_raw, recno). What
+    // another seat writes shows from the next chunk on; records appended meanwhile are
+    // visited too. `visit` returns false to stop there; else the table ends at EOF. A
+    // failed read ends the walk at EOF with its error (kept in move_error as well).
+    Status scan(const std::function<bool()>& visit);
 
     // --- Order and navigation. Deleted records are skipped by every move and seek.
     // A move that fails (go_top, go_bottom, go_to, skip, seek, go_position) leaves the

@@ -1,6 +1,8 @@
 // What one open keeps between calls, and what that must never cost another seat:
 //  - a record-order walk reads the table file in chunks, not once per record, and still
 //    returns exactly the live records, forward and backward, with or without an index;
+//  - a scan (an export's walk) visits every live record, those appended during it too,
+//    stops where its visit says, and ends at EOF with the error of a failed read;
 //  - a reader keeping tree pages and a chunk of records sees a writer's change (a
 //    replace, an append that splits pages, a deletion) at its very next call;
 //  - two seats probing while a third appends find every record once it is written;
@@ -238,6 +240,45 @@ TEST(RecordOrder, AnotherSeatsWritesAreSeenAtTheNextSkip) {
         EXPECT_EQ(*reader->get_raw("kodp1"), "LAST");
         ASSERT_OK(writer->unlock());
     }
+}
+
+TEST(RecordOrder, AScanVisitsTheLiveRecordsAndThoseAppendedMeanwhile) {
+    TempDir dir;
+    const std::string path = make_table(dir, "s.dbf", 3000);
+    auto writer = open_table(path);
+    for (uint32_t r : {1u, 2u, 1500u, 3000u}) {
+        ASSERT_OK(writer->go_to(r));
+        ASSERT_OK(writer->delete_record());
+    }
+    FaultFs fs;
+    bool failing = false;
+    fs.refuse = [&](const FaultFs::Call& c) { return failing && c.kind == FaultFs::Call::Kind::read; };
+    auto t = open_table(path, OpenMode::shared, &fs);
+    std::vector<uint32_t> seen;
+    ASSERT_OK(t->scan([&] {
+        EXPECT_EQ(t->get("dist")->number(), double(t->recno() - 1));
+        seen.push_back(t->recno());
+        if (seen.size() == 10) add(*writer, {{"kodp1", Value("LATE")}, {"dist", Value(3000.0)}});
+        return true;
+    }));
+    EXPECT_TRUE(t->eof());
+    ASSERT_EQ(seen.size(), 3000u - 4u + 1u);
+    EXPECT_EQ(seen.front(), 3u);
+    EXPECT_EQ(seen.back(), 3001u) << "the record appended during the scan";
+
+    seen.clear();
+    ASSERT_OK(t->scan([&] {
+        seen.push_back(t->recno());
+        return t->recno() < 100;
+    }));
+    EXPECT_EQ(t->recno(), 100u) << "stopped on the record its visit said so";
+    ASSERT_OK(t->skip());
+    EXPECT_EQ(t->recno(), 101u);
+
+    failing = true;
+    EXPECT_FALSE(t->scan([] { return true; }).is_ok());
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->move_error().is_ok());
 }
 
 TEST(KeptPages, AReaderKeepingPagesSeesAWritersChangeAtOnce) {
