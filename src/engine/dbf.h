@@ -20,6 +20,8 @@ inline constexpr size_t kOffHeaderLen = 8;    // u16 offset of the first record
 inline constexpr size_t kOffRecordLen = 10;   // u16 record length with the delete flag
 inline constexpr size_t kOffPending = 14;     // 0x01 while an append writes records after the count
 inline constexpr uint8_t kPendingAppend = 0x01;
+// An exclusive open's appends after the count: every whole record there is the table's.
+inline constexpr uint8_t kHeldAppends = 0x02;
 inline constexpr size_t kOffFlags = 28;       // 0x01 would claim a compound index: never set
 inline constexpr size_t kOffCodepage = 29;    // code-page mark, kept as found
 inline constexpr size_t kFixedHeader = 32;

@@ -60,6 +60,8 @@ Table::~Table() {
 // ------------------------------------------------------------------ sessions
 
 Status Table::Impl::refresh_count() {
+    // The header's count lags this exclusive open's own appends; no other seat writes.
+    if (appends_held) return Status::ok();
     uint8_t h[12];
     auto n = dbf->read_at(0, h, sizeof h);
     if (!n) return n.status();
@@ -279,6 +281,8 @@ Status Table::Impl::read_found(uint32_t n, std::string& out) {
 }
 
 Status Table::Impl::flush_index() {
+    // The count first: the stamp written below is of the table with it.
+    if (auto s = commit_held_appends(); !s) return s;
     if (!index_held) return Status::ok();
     if (auto s = pages.flush(*cdx); !s) return s;
     auto st = stamp_now();
@@ -293,6 +297,7 @@ Status Table::Impl::flush_index() {
 }
 
 Status Table::Impl::rebuild_index() {
+    if (auto s = commit_held_appends(); !s) return s;
     if (!cdx) return Status::ok();
     // What was kept or held back is superseded; whatever happens below, the index on disk
     // is dirty until the new one is written whole.
@@ -463,7 +468,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, const OpenOp
     // cannot be written just reads up to its count). Taking back records never takes in
     // those of an unfinished append (a count beyond the end of the file is for the taking
     // back to set right).
-    const bool cut_short = head.size() > dbf::kOffPending && (head[dbf::kOffPending] & dbf::kPendingAppend) &&
+    const bool cut_short = head.size() > dbf::kOffPending &&
+                           (head[dbf::kOffPending] & (dbf::kPendingAppend | dbf::kHeldAppends)) &&
                            uint64_t(m.layout.header_len) + uint64_t(m.count) * m.layout.record_len <= file_size;
     if (cut_short && !m.read_only) {
         if (auto s = m.finish_cut_short_append(hold.f != nullptr); !s) return s;
@@ -557,6 +563,7 @@ Status Table::close() {
     impl_->pages.clear();
     impl_->forget_records();
     impl_->index_held = false;
+    impl_->appends_held = false;
     impl_->cdx.reset();
     impl_->dbf.reset();
     impl_->pending_top = false;

@@ -215,6 +215,12 @@ struct Table::Impl {
     // The header's date, count and pending mark in one write.
     Status write_count(uint32_t n, bool pending);
     Status write_pending(bool pending);
+    // An exclusive open's appends write their records alone: the header keeps the held
+    // mark and the count of before, and the count is written at flush, close or before
+    // anything that reads the header (docs/table-engine.md, "Appends").
+    bool appends_held = false;
+    uint64_t held_end = 0;  // where the next held record goes (the file's size less its 0x1A)
+    Status commit_held_appends();
     // With the write byte held exclusively (or the table exclusively): when the pending
     // mark is set, the append that set it was cut short; its records after the count go
     // and the mark is cleared. `found` tells whether there was one.

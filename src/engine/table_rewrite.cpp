@@ -307,6 +307,7 @@ Status Table::reindex() {
 Status Table::zap() {
     Impl& m = *impl_;
     if (auto s = need_exclusive(m, "empty it"); !s) return s;
+    m.appends_held = false;  // the count written below supersedes the held one
     uint8_t h[7];
     dbf::stamp_today(h);
     dbf::put_u32(h + 3, 0);
@@ -327,6 +328,7 @@ Status Table::zap() {
 Status Table::pack() {
     Impl& m = *impl_;
     if (auto s = need_exclusive(m, "pack it"); !s) return s;
+    if (auto s = m.commit_held_appends(); !s) return s;
     if (auto s = m.refresh_count(); !s) return s;
     std::vector<uint8_t> head(m.layout.header_len);
     auto got = m.dbf->read_at(0, head.data(), head.size());
@@ -374,6 +376,7 @@ Status Table::pack() {
 Status Table::change_structure(const std::vector<FieldDef>& target) {
     Impl& m = *impl_;
     if (auto s = need_exclusive(m, "change its structure"); !s) return s;
+    if (auto s = m.commit_held_appends(); !s) return s;
     auto norm = dbf::normalise_fields(target, m.path);
     if (!norm) return norm.status();
     if (auto s = m.refresh_count(); !s) return s;

@@ -121,25 +121,41 @@ Status Table::Impl::write_pending(bool pending) {
     return dbf->write_at(dbf::kOffPending, &mark, 1);
 }
 
+Status Table::Impl::commit_held_appends() {
+    if (!appends_held) return Status::ok();
+    // The records are written already: this one write makes them the table's to everyone.
+    if (auto s = write_count(count, false); !s) return s;
+    appends_held = false;
+    return Status::ok();
+}
+
 Status Table::Impl::drop_unfinished_append(bool* found) {
     if (found) *found = false;
+    if (appends_held) return commit_held_appends();
     uint8_t h[dbf::kOffPending + 1];
     auto got = dbf->read_at(0, h, sizeof h);
     if (!got) return got.status();
-    if (*got < sizeof h || !(h[dbf::kOffPending] & dbf::kPendingAppend)) return Status::ok();
+    if (*got < sizeof h || !(h[dbf::kOffPending] & (dbf::kPendingAppend | dbf::kHeldAppends))) return Status::ok();
     if (found) *found = true;
     // The count in the file is the one that holds: what the cut-short append wrote after
-    // it was never part of the table.
-    const uint32_t c = dbf::get_u32(h + dbf::kOffCount);
-    const uint64_t end = uint64_t(layout.header_len) + uint64_t(c) * layout.record_len;
+    // it was never part of the table. An exclusive open's held appends are the exception:
+    // each of its records was whole before the next began, so every whole one is kept.
+    uint32_t c = dbf::get_u32(h + dbf::kOffCount);
+    uint64_t end = uint64_t(layout.header_len) + uint64_t(c) * layout.record_len;
     auto size = dbf->size();
     if (!size) return size.status();
     if (*size < end) return corrupt_table("the header counts " + std::to_string(c) + " records, beyond the end of the file");
+    const bool held = !(h[dbf::kOffPending] & dbf::kPendingAppend);
+    uint32_t whole = 0;
+    if (held) {
+        whole = uint32_t(std::min<uint64_t>((*size - end) / layout.record_len, UINT32_MAX - c));
+        end += uint64_t(whole) * layout.record_len;
+    }
     if (*size > end + 1)
         if (auto s = dbf->truncate(end); !s) return s;
     const char eof_mark = char(dbf::kEndOfFile);
     if (auto s = dbf->write_at(end, &eof_mark, 1); !s) return s;
-    return write_pending(false);
+    return held ? write_count(c + whole, false) : write_pending(false);
 }
 
 Status Table::Impl::finish_cut_short_append(bool holding_shared) {
@@ -184,28 +200,50 @@ Status Table::Impl::append_one(const std::string& record) {
     // The count as it is now: another seat may have appended since we last looked.
     const uint32_t n = count + 1;
     const uint64_t at = layout.header_len + uint64_t(n - 1) * layout.record_len;
-    // Never over a record the count does not name but the file holds, unless an append
-    // that was cut short left it.
-    if (auto size = dbf->size(); !size || *size >= at + layout.record_len) {
-        if (!size) return fail(size.status());
-        if (auto s = drop_unfinished_append(); !s) return fail(s);
-        auto now = dbf->size();
-        auto hidden = now ? records_beyond_count(*now) : Result<uint32_t>(now.status());
-        if (!hidden || *hidden) return fail(hidden ? hidden_records(*hidden) : hidden.status());
-    }
-    // The mark first: a seat killed after it leaves a record that the next call takes away.
     std::string bytes = record;
     bytes.push_back(char(dbf::kEndOfFile));
-    Status s = write_pending(true);
-    if (s) s = dbf->write_at(at, bytes.data(), bytes.size());
-    if (s) s = write_count(n, false);
-    if (!s) {
-        // Whatever of it reached the file is after the count: it goes now, or else the
-        // mark (if it was written) has the next call take it away.
-        (void)drop_unfinished_append();
-        set_eof();
-        return fail(s);
+    Status s;
+    if (appends_held && held_end == at) {
+        // No other seat: the file ends where this open's last append left it, and the
+        // held mark already covers the record.
+        s = dbf->write_at(at, bytes.data(), bytes.size());
+        if (!s) {
+            // Whatever of it reached the file is cut off; should that fail, the next
+            // append looks at the file afresh.
+            if (!dbf->truncate(at) || !dbf->write_at(at, bytes.data() + record.size(), 1)) held_end = 0;
+            return fail(s);
+        }
+    } else {
+        // Never over a record the count does not name but the file holds, unless an
+        // append that was cut short left it.
+        if (auto size = dbf->size(); !size || *size >= at + layout.record_len) {
+            if (!size) return fail(size.status());
+            if (auto s2 = drop_unfinished_append(); !s2) return fail(s2);
+            auto now = dbf->size();
+            auto hidden = now ? records_beyond_count(*now) : Result<uint32_t>(now.status());
+            if (!hidden || *hidden) return fail(hidden ? hidden_records(*hidden) : hidden.status());
+        }
+        // The mark first: a seat killed after it leaves a record that the next call takes
+        // away, or, for an exclusive open, one that the next open counts once it is whole.
+        const bool hold = exclusive;
+        s = dbf->write_at(dbf::kOffPending, hold ? &dbf::kHeldAppends : &dbf::kPendingAppend, 1);
+        if (s) s = dbf->write_at(at, bytes.data(), bytes.size());
+        if (s && !hold) s = write_count(n, false);
+        if (!s) {
+            // Whatever of it reached the file is after the count: it goes now, or else the
+            // mark (if it was written) has the next call take it away.
+            appends_held = false;
+            (void)drop_unfinished_append();
+            set_eof();
+            return fail(s);
+        }
+        if (hold) {
+            appends_held = true;
+            // The date goes with the count; the first change of the open is now.
+            date_written = true;
+        }
     }
+    if (appends_held) held_end = at + layout.record_len;
     count = n;
     layout.count = n;
     date_written = true;
@@ -213,6 +251,14 @@ Status Table::Impl::append_one(const std::string& record) {
     if (!s) {
         // The record is in the file but not in the index: take it back out of the count,
         // so that the caller's failure is the whole truth.
+        if (appends_held) {
+            // The count never named it: the record goes, or the next append finds it.
+            if (!dbf->truncate(at) || !dbf->write_at(at, bytes.data() + record.size(), 1)) held_end = 0;
+            else held_end = at;
+            count = layout.count = n - 1;
+            set_eof();
+            return fail(s);
+        }
         if (auto undo = write_count(n - 1, true); undo) {
             count = layout.count = n - 1;
             (void)drop_unfinished_append();  // the mark has the next call finish it otherwise

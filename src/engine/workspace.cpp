@@ -1,5 +1,7 @@
 #include "engine/workspace.h"
 
+#include <cstdio>
+
 #include "engine/dbf.h"
 
 namespace engine {
@@ -26,7 +28,12 @@ Result<std::string> Workspace::use(int area, const std::string& path, const Open
     if (!t) return t.status();
     std::string name = alias.empty() ? stem_of(path) : alias;
     const int other = area_of(name);
-    if (other != 0 && other != area) name = "W" + std::to_string(area);
+    if (other != 0 && other != area) {
+        // Formatted, not "W" + std::to_string(): GCC 12 misjudges that concatenation at -O3.
+        char w[16];
+        std::snprintf(w, sizeof w, "W%d", area);
+        name = w;
+    }
     (*t)->set_retry(retry_);
     areas_[area] = Area{name, std::move(*t)};
     return name;

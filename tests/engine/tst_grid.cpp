@@ -21,6 +21,13 @@ namespace {
 std::vector<FieldDef> fields() { return {{"name", 'C', 200, 0}, {"code", 'C', 4, 0}, {"flag", 'C', 1, 0}}; }
 std::vector<TagDef> tags() { return {{"byname", "name", ""}, {"flagged", "code", "!EMPTY(flag)"}}; }
 
+// "N" and a number, built by appending (GCC 12 misjudges "N" + std::to_string(n) at -O3).
+std::string numbered(int n) {
+    std::string s = "N";
+    s += std::to_string(n);
+    return s;
+}
+
 struct Rec {
     std::string name, code, flag;
     bool deleted = false;
@@ -214,7 +221,7 @@ TEST(Grid, AnIndexOfTheEarlierFormatIsRebuiltWithCounts) {
     {
         auto t = open_table(path);
         ASSERT_TRUE(t);
-        for (int i = 0; i < 300; ++i) add(*t, {{"name", Value("N" + std::to_string(1000 - i))}, {"flag", Value("Y")}});
+        for (int i = 0; i < 300; ++i) add(*t, {{"name", Value(numbered(1000 - i))}, {"flag", Value("Y")}});
         ASSERT_OK(t->go_to(7));
         ASSERT_OK(t->delete_record());
     }
@@ -252,7 +259,7 @@ TEST(FailedMoves, EndAtEofWithTheirError) {
     {
         auto t = open_table(path);
         ASSERT_TRUE(t);
-        for (int i = 0; i < 50; ++i) add(*t, {{"name", Value("N" + std::to_string(100 + i))}, {"flag", Value("Y")}});
+        for (int i = 0; i < 50; ++i) add(*t, {{"name", Value(numbered(100 + i))}, {"flag", Value("Y")}});
     }
     FaultFs fs;
     bool failing = false;
