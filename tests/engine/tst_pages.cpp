@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/cdx.h"
+#include "engine/dbf.h"
 #include "engine/table.h"
 #include "faultfs.h"
 #include "helpers.h"
@@ -372,6 +373,49 @@ TEST(PrivateWrites, AnExclusiveOpenMarksItsIndexDirtyOnceAndWritesItAtClose) {
     auto h = cdx::read_header(**f, index);
     ASSERT_OK(h);
     for (size_t i = 0; i < h->tags.size(); ++i) EXPECT_OK(cdx::Tree(**f, *h, i, index).verify());
+}
+
+TEST(PrivateWrites, HeldAppendsAreCountedAtFlushAndAKilledSeatsWholeOnesAtTheNextOpen) {
+    TempDir dir;
+    const std::string path = make_table(dir, "h.dbf", 10);
+    auto header_count = [](const std::string& bytes) {
+        return dbf::get_u32(reinterpret_cast<const uint8_t*>(bytes.data()) + dbf::kOffCount);
+    };
+    auto t = open_table(path, OpenMode::exclusive);
+    for (int i = 10; i < 15; ++i)
+        add(*t, {{"kodp1", Value(key("K", i))}, {"kodp2", Value("A000")}, {"dist", Value(double(i))}});
+    EXPECT_EQ(t->record_count(), 15u);
+    auto beyond = t->records_beyond_count();
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(*beyond, 0u);
+    // What a seat killed now leaves behind: the files as they are.
+    const std::string left = read_bytes(path), left_index = read_bytes(dir.file("h.cdx"));
+    EXPECT_EQ(header_count(left), 10u) << "the count waits for the flush";
+    ASSERT_OK(t->flush());
+    EXPECT_EQ(header_count(read_bytes(path)), 15u);
+    ASSERT_OK(t->close());
+
+    const size_t rl = dbf::get_u16(reinterpret_cast<const uint8_t*>(left.data()) + dbf::kOffRecordLen);
+    struct Case {
+        const char* name;
+        size_t cut;  // bytes taken off the end: the 0x1A and part of the last record
+        uint32_t records;
+    } cases[] = {{"whole", 0, 15}, {"last cut short", 1 + rl / 2, 14}, {"last one byte short", 2, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = dir.file(std::string("k") + std::to_string(c.records) + "_" + std::to_string(c.cut));
+        write_bytes(stem + ".dbf", left.substr(0, left.size() - c.cut));
+        write_bytes(stem + ".cdx", left_index);
+        auto k = open_table(stem + ".dbf");
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k->record_count(), c.records);
+        EXPECT_EQ(header_count(read_bytes(stem + ".dbf")), c.records) << "set right at the open";
+        EXPECT_EQ(read_bytes(stem + ".dbf").size(), left.size() - 1 - (c.records == 15 ? 0 : rl) + 1);
+        EXPECT_EQ(walk(*k, "dist12").size(), c.records);
+        ASSERT_OK(k->go_to(c.records));
+        EXPECT_EQ(k->get("dist")->number(), double(c.records - 1));
+        EXPECT_FALSE(index_dirty_on_disk(stem + ".cdx")) << "found stale and rebuilt";
+    }
 }
 
 TEST(PrivateWrites, ASeatKilledInTheMiddleLeavesEveryRecordAndAnIndexRebuilt) {
