@@ -68,6 +68,7 @@ engine::Result<std::unique_ptr<print_bas>> print_bas::create(const std::string& 
 
 print_bas::~print_bas() {
     if (!table_) return;
+    write_held();
     (void)table_->close();
     table_.reset();
     std::error_code ec;
@@ -84,16 +85,43 @@ engine::Value print_bas::cut(const std::string& field, const std::string& value)
     return engine::Value(f ? value.substr(0, static_cast<size_t>(f->length)) : value);
 }
 
+void print_bas::hold(int field, engine::Value value) const {
+    for (auto& [f, v] : held_)
+        if (f == field) {
+            v = std::move(value);
+            return;
+        }
+    held_.emplace_back(field, std::move(value));
+}
+
+void print_bas::write_held() const {
+    if (!holding_) return;
+    holding_ = false;
+    if (!error_) return;
+    // The line goes in whole or not at all: no blank or half-filled line in the printout.
+    std::vector<std::pair<std::string, engine::Value>> values;
+    values.reserve(held_.size());
+    for (auto& [f, v] : held_) values.emplace_back(table_->fields()[static_cast<size_t>(f)].name, v);
+    held_.clear();
+    error_ = table_->append(values);
+}
+
 engine::Status print_bas::put(const std::string& field, const std::string& value) {
-    if (!table_->field(field))
-        return engine::Status::error(engine::Code::not_found, "No field " + field + " in " + file_p_);
+    const int i = table_->field_index(field);
+    if (i < 0) return engine::Status::error(engine::Code::not_found, "No field " + field + " in " + file_p_);
+    if (holding_) {
+        hold(i, cut(field, value));
+        return engine::Status::ok();
+    }
     return table_->replace(field, cut(field, value));
 }
 
 void print_bas::new_pnam(const std::string& new_id, int new_nm) {
+    write_held();
     if (!error_) return;
-    // The line goes in whole or not at all: no blank line in the printout.
-    error_ = table_->append({{"id", cut("id", new_id)}, {"nm", engine::Value(static_cast<double>(new_nm))}});
+    holding_ = true;
+    hold(table_->field_index("id"), cut("id", new_id));
+    hold(table_->field_index("nm"), engine::Value(static_cast<double>(new_nm)));
 }
 
 engine::Status print_bas::set(const std::string& field, const std::string& value) {
@@ -106,16 +134,19 @@ void print_bas::new_plist(const std::string& last_txt, const std::string& new_id
                           Col last_t3, Col last_t4, Col last_t5, Col last_t6,
                           Col last_t7, Col last_t8, Col last_t9, Col last_t10) {
     if (!error_) return;
-    if (!table_->eof()) {
-        // One write for the whole line: every write keeps the index current.
-        std::vector<std::pair<std::string, engine::Value>> values;
-        if (!last_txt.empty()) values.emplace_back("text", cut("text", last_txt));
-        if (last_zag) values.emplace_back("zag", cut("zag", *last_zag));
-        if (last_amo) values.emplace_back("amo", cut("amo", *last_amo));
-        const Col* cols[10] = {&last_t1, &last_t2, &last_t3, &last_t4, &last_t5,
-                               &last_t6, &last_t7, &last_t8, &last_t9, &last_t10};
-        for (int i = 0; i < 10; ++i)
-            if (*cols[i]) values.emplace_back(kTextCols[i], cut(kTextCols[i], **cols[i]));
+    std::vector<std::pair<std::string, engine::Value>> values;
+    if (!last_txt.empty()) values.emplace_back("text", cut("text", last_txt));
+    if (last_zag) values.emplace_back("zag", cut("zag", *last_zag));
+    if (last_amo) values.emplace_back("amo", cut("amo", *last_amo));
+    const Col* cols[10] = {&last_t1, &last_t2, &last_t3, &last_t4, &last_t5,
+                           &last_t6, &last_t7, &last_t8, &last_t9, &last_t10};
+    for (int i = 0; i < 10; ++i)
+        if (*cols[i]) values.emplace_back(kTextCols[i], cut(kTextCols[i], **cols[i]));
+    if (holding_) {
+        // The line not yet written takes them: it goes in with them, in one append.
+        for (auto& [f, v] : values) hold(table_->field_index(f), std::move(v));
+    } else if (!table_->eof()) {
+        // A line already written (its lines were read meanwhile): one write for all of them.
         if (!values.empty()) error_ = table_->replace(values);
         if (!error_) return;
     }
@@ -123,11 +154,14 @@ void print_bas::new_plist(const std::string& last_txt, const std::string& new_id
 }
 
 engine::Status print_bas::zap_print_rp() {
+    holding_ = false;
+    held_.clear();
     error_ = table_->zap();
     return error_;
 }
 
 PrintLine print_bas::current() {
+    write_held();
     PrintLine l;
     if (table_->eof()) return l;
     l.id = rtrim(field(*table_, "id").text());
@@ -142,6 +176,7 @@ PrintLine print_bas::current() {
 std::vector<PrintLine> print_bas::lines() {
     // Read in the `nm` tag, then keep lines of one number in the order they were written
     // (record order) whatever order the index gives equal keys.
+    write_held();
     std::vector<std::pair<uint32_t, PrintLine>> rows;
     const uint32_t here = table_->recno();
     engine::Status st;

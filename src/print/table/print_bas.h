@@ -48,12 +48,20 @@ public:
 
     const std::string& ali() const { return ali_; }      // alias: the file's stem
     const std::string& file_p() const { return file_p_; }  // the table file's full path
-    engine::Table& table() { return *table_; }
+    engine::Table& table() {
+        write_held();
+        return *table_;
+    }
 
     // A printout is written as a run of lines with no test after each: the first write
     // that fails is kept in error(), and every later new_pnam / new_plist does nothing, so
     // that the writer reads one status at the end (as a stream's fail state).
-    const engine::Status& error() const { return error_; }
+    // A line is written when the next one begins (or when the lines are read), with every
+    // value it was given meanwhile: one append, no replace after it.
+    const engine::Status& error() const {
+        write_held();
+        return error_;
+    }
 
     // Appends a line with `id` and `nm`; it becomes the current line.
     void new_pnam(const std::string& new_id, int new_nm);
@@ -80,13 +88,19 @@ public:
 private:
     print_bas() = default;
     engine::Status put(const std::string& field, const std::string& value);
+    // The current line, not yet written: its values by field (unset ones stay blank).
+    // Written by write_held(), which keeps its failure in error_.
+    void write_held() const;
+    void hold(int field, engine::Value value) const;
     // A text cut to the width of its column, as the table stores it.
     engine::Value cut(const std::string& field, const std::string& value) const;
 
     std::unique_ptr<engine::Table> table_;
     std::string ali_;
     std::string file_p_;
-    engine::Status error_;
+    mutable engine::Status error_;
+    mutable bool holding_ = false;
+    mutable std::vector<std::pair<int, engine::Value>> held_;
 };
 
 // Field layout of a print table: id C11, nm N3, zag C50, amo C30, text1 C35, text2..text10
