@@ -174,13 +174,15 @@ PrintLine print_bas::current() {
 }
 
 std::vector<PrintLine> print_bas::lines() {
-    // Read in the `nm` tag, then keep lines of one number in the order they were written
-    // (record order) whatever order the index gives equal keys.
+    // Read in record order, a chunk at a time, then sorted by `nm`: lines of one number
+    // keep the order they were written in (record order).
     write_held();
     std::vector<std::pair<uint32_t, PrintLine>> rows;
     const uint32_t here = table_->recno();
-    engine::Status st;
-    for (st = table_->go_top(); st && !table_->eof(); st = table_->skip()) rows.emplace_back(table_->recno(), current());
+    engine::Status st = table_->scan([&] {
+        rows.emplace_back(table_->recno(), current());
+        return true;
+    });
     if (!st && error_) error_ = st;
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return a.second.nm != b.second.nm ? a.second.nm < b.second.nm : a.first < b.first;
