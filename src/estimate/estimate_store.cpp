@@ -105,8 +105,9 @@ std::string EstimateStore::get_name() {
         }
     }
     // A port not named yet adds nothing: a fresh estimate's load point has no port.
-    if (has_load && !util::trim(load).empty()) name += " " + util::to_upper(util::trim(load));
-    if (has_discharge && !util::trim(discharge).empty()) name += "-" + util::to_upper(util::trim(discharge));
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) of " " + a string.
+    if (has_load && !util::trim(load).empty()) name.append(" ").append(util::to_upper(util::trim(load)));
+    if (has_discharge && !util::trim(discharge).empty()) name.append("-").append(util::to_upper(util::trim(discharge)));
     return name;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/table.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
+#include "support/text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct ToolRun {
 // The real program, with its error stream caught in a file of `scratch`.
 ToolRun kovran_data(const std::vector<std::string>& args, const TempDir& scratch) {
     std::string cmd = shell_quoted(KOVRAN_DATA_PROGRAM);
-    for (const auto& a : args) cmd += " " + shell_quoted(a);
+    for (const auto& a : args) cmd += testsupport::cat(" ", shell_quoted(a));
     const std::string err = scratch.file("stderr");
     const testsupport::Ran ran = testsupport::run_shell(cmd + " 2>" + shell_quoted(err));
     return {ran.rc, ran.out, read_file(err)};

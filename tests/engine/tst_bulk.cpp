@@ -15,6 +15,7 @@
 #include "faultfs.h"
 #include "helpers.h"
 #include "support/seats.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -118,7 +119,7 @@ struct Fixture {
         after = settled(dir.file("after.dbf"), "without faults");
     }
     std::string fresh(long n) {
-        const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
+        const std::string path = dir.file(testsupport::cat("t", n, ".dbf"));
         copy_table(dir.file("pristine.dbf"), path);
         return path;
     }
@@ -232,7 +233,7 @@ TEST(Bulk, ASeatKilledInTheMiddleOfOneAppendLeavesNoBlankOrHalfRecord) {
     make_table(dir.file("pristine.dbf"));
     const std::string before = settled(dir.file("pristine.dbf"), "pristine");
     for (long n = 1;; ++n) {
-        const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
+        const std::string path = dir.file(testsupport::cat("t", n, ".dbf"));
         copy_table(dir.file("pristine.dbf"), path);
         const int rc = wait_seat(start_seat("append-one", {path, std::to_string(n)}));
         const std::string when = "seat killed at change " + std::to_string(n);
@@ -322,7 +323,7 @@ TEST(Bulk, AFailedAppendTellsWhetherItsRecordIsInTheTable) {
     int appended_told = 0, refused = 0;
     for (const bool from_on : {false, true}) {
         for (long n = 1;; ++n) {
-            const std::string path = dir.file("t" + std::to_string(n) + (from_on ? "f" : "") + ".dbf");
+            const std::string path = dir.file(testsupport::cat("t", n, from_on ? "f" : "", ".dbf"));
             copy_table(dir.file("pristine.dbf"), path);
             FaultFs fs(from_on ? 0 : n, FaultFs::Mode::fail);
             long writes = 0;

@@ -12,6 +12,7 @@
 #include "faultfs.h"
 #include "helpers.h"
 #include "support/seats.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -149,7 +150,7 @@ TEST(Crash, AFailedChangeLeavesATableThatOpensWhole) {
         const std::vector<Rec> before = check_table(pristine, "pristine");
         const std::vector<Rec> after = state_after(op, dir);
         for (long n = 1;; ++n) {
-            const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
+            const std::string path = dir.file(testsupport::cat("t", n, ".dbf"));
             copy_table(pristine, path);
             FaultFs fs(n, FaultFs::Mode::fail);
             auto t = open_table(path, op.exclusive ? OpenMode::exclusive : OpenMode::shared, &fs);
@@ -182,7 +183,7 @@ TEST(Crash, ASeatKilledInTheMiddleLeavesATableThatOpensWhole) {
             const std::vector<Rec> before = check_table(pristine, "pristine");
             const std::vector<Rec> after = state_after(op, dir);
             for (long n = 1;; ++n) {
-                const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
+                const std::string path = dir.file(testsupport::cat("t", n, ".dbf"));
                 copy_table(pristine, path);
                 pid_t seat = start_seat("crash", {path, op.name, std::to_string(n), mode});
                 const int rc = wait_seat(seat);

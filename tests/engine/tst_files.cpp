@@ -8,6 +8,7 @@
 
 #include "faultfs.h"
 #include "helpers.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -20,7 +21,7 @@ void make_ports(const std::string& path, int rows, int deleted) {
     ASSERT_OK(Table::create(path, distport_fields(), distport_tags()));
     auto t = open_table(path);
     for (int i = 0; i < rows; ++i) {
-        add(*t, {{"kodp1", Value("P" + std::to_string(i))}, {"kodp2", Value("Q")}, {"dist", Value(double(i))}});
+        add(*t, {{"kodp1", Value(testsupport::cat("P", i))}, {"kodp2", Value("Q")}, {"dist", Value(double(i))}});
         if (i < deleted) {
             ASSERT_OK(t->delete_record());
         }
@@ -168,7 +169,7 @@ TEST(AfterTheRename, AFailureOfALaterStepSaysTheChangeIsDone) {
     TempDir dir;
     long rename_at = 0;
     for (long n = 1; !rename_at; ++n) {
-        const std::string path = dir.file("t" + std::to_string(n) + ".dbf");
+        const std::string path = dir.file(testsupport::cat("t", n, ".dbf"));
         make_ports(path, 6, 2);
         FaultFs fs(n, FaultFs::Mode::fail);
         auto t = open_table(path, OpenMode::exclusive, &fs);

@@ -10,6 +10,7 @@
 #include "engine/table.h"
 #include "faultfs.h"
 #include "helpers.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -20,13 +21,6 @@ namespace {
 // Long keys make small pages: about 19 entries a page, three levels for a few thousand.
 std::vector<FieldDef> fields() { return {{"name", 'C', 200, 0}, {"code", 'C', 4, 0}, {"flag", 'C', 1, 0}}; }
 std::vector<TagDef> tags() { return {{"byname", "name", ""}, {"flagged", "code", "!EMPTY(flag)"}}; }
-
-// "N" and a number, built by appending (GCC 12 misjudges "N" + std::to_string(n) at -O3).
-std::string numbered(int n) {
-    std::string s = "N";
-    s += std::to_string(n);
-    return s;
-}
 
 struct Rec {
     std::string name, code, flag;
@@ -221,7 +215,7 @@ TEST(Grid, AnIndexOfTheEarlierFormatIsRebuiltWithCounts) {
     {
         auto t = open_table(path);
         ASSERT_TRUE(t);
-        for (int i = 0; i < 300; ++i) add(*t, {{"name", Value(numbered(1000 - i))}, {"flag", Value("Y")}});
+        for (int i = 0; i < 300; ++i) add(*t, {{"name", Value(testsupport::cat("N", 1000 - i))}, {"flag", Value("Y")}});
         ASSERT_OK(t->go_to(7));
         ASSERT_OK(t->delete_record());
     }
@@ -259,7 +253,7 @@ TEST(FailedMoves, EndAtEofWithTheirError) {
     {
         auto t = open_table(path);
         ASSERT_TRUE(t);
-        for (int i = 0; i < 50; ++i) add(*t, {{"name", Value(numbered(100 + i))}, {"flag", Value("Y")}});
+        for (int i = 0; i < 50; ++i) add(*t, {{"name", Value(testsupport::cat("N", 100 + i))}, {"flag", Value("Y")}});
     }
     FaultFs fs;
     bool failing = false;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "helpers.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -117,7 +118,7 @@ const std::vector<FieldDef> kFields = {{"kod", 'C', 4, 0}, {"dist", 'N', 5, 0}};
 const std::vector<TagDef> kTags = {{"kod", "kod", ""}};
 
 void add_rows(Table& t, int from, int n) {
-    for (int i = from; i < from + n; ++i) add(t, {{"kod", Value("K" + std::to_string(i))}, {"dist", Value(double(i))}});
+    for (int i = from; i < from + n; ++i) add(t, {{"kod", Value(testsupport::cat("K", i))}, {"dist", Value(double(i))}});
 }
 
 // What the engine makes of a directory after the cut: the live records (by kod), or the

@@ -6,6 +6,7 @@
 
 #include "helpers.h"
 #include "engine/dbf.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -27,7 +28,7 @@ void make(const std::string& path, int rows) {
                             {{"kod", "kod", ""}}));
     auto t = open_table(path);
     for (int i = 0; i < rows; ++i)
-        add(*t, {{"kod", Value("K" + std::to_string(i))}, {"name", Value("N" + std::to_string(i))},
+        add(*t, {{"kod", Value(testsupport::cat("K", i))}, {"name", Value(testsupport::cat("N", i))},
                  {"dist", Value(double(i))}, {"day", Value(Date::from_ymd(2026, 1, 1 + i))}});
 }
 
@@ -70,13 +71,13 @@ TEST(Strict, AHeaderLengthThatDoesNotFitTheFieldListIsRefused) {
 TEST(Strict, MoreThan255FieldsAreRefusedAnd255Open) {
     TempDir dir;
     for (size_t n : {size_t(255), size_t(256), size_t(2000)}) {
-        const std::string path = dir.file("f" + std::to_string(n) + ".dbf");
+        const std::string path = dir.file(testsupport::cat("f", n, ".dbf"));
         std::string b(32 + 32 * n + 1 + 263, '\0');
         b[0] = 0x30;
         put_u16(b, 8, uint16_t(b.size() & 0xFFFF));
         put_u16(b, 10, uint16_t(1 + n));
         for (size_t i = 0; i < n; ++i) {
-            const std::string name = "F" + std::to_string(i);
+            const std::string name = testsupport::cat("F", i);
             std::memcpy(&b[32 + 32 * i], name.data(), name.size());
             b[32 + 32 * i + 11] = 'C';
             b[32 + 32 * i + 16] = 1;

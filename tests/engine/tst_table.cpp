@@ -3,6 +3,7 @@
 
 #include "engine/table.h"
 #include "helpers.h"
+#include "support/text.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -127,7 +128,7 @@ TEST(TableValues, NumbersAreRoundedHalfAwayFromZeroOnTheirDecimalText) {
     };
     TempDir dir;
     for (const Case& c : cases) {
-        const std::string path = dir.file("n" + std::to_string(c.width) + "_" + std::to_string(c.decimals) + ".dbf");
+        const std::string path = dir.file(testsupport::cat("n", c.width, "_", c.decimals, ".dbf"));
         if (!std::filesystem::exists(path)) {
             ASSERT_OK(Table::create(path, {{"v", 'N', c.width, c.decimals}}));
         }

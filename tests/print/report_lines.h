@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print/layout.h"
+#include "support/text.h"
 
 namespace printtest {
 
@@ -22,7 +23,7 @@ inline print::PrintLine L(int nm, const std::string& id, const std::string& zag,
     return l;
 }
 
-inline std::string two(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+inline std::string two(int i) { return testsupport::cat(i < 10 ? "0" : "", i); }
 
 // The demo estimate's printout; with `points` above 4 the route repeats the laden leg
 // through numbered ports, so a long route can be printed.

@@ -4,6 +4,7 @@
 
 #include "print/layout.h"
 #include "print/report_lines.h"
+#include "support/text.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ end
 TEST(Layout, APageHoldsItsRowsWithHeaderAndFooter) {
     const Layout l = parse(kSmall);
     std::vector<print::PrintLine> lines = {L(0, "H", "", "", {}, "")};
-    for (int i = 1; i <= 8; ++i) lines.push_back(L(0, "D", "", "", {}, "d" + std::to_string(i)));
+    for (int i = 1; i <= 8; ++i) lines.push_back(L(0, "D", "", "", {}, testsupport::cat("d", i)));
     lines.push_back(L(0, "T", "", "", {}, ""));
     lines.push_back(L(0, "X", "", "", {}, ""));
     lines.push_back(L(0, "UNKNOWN", "", "", {}, "never printed"));

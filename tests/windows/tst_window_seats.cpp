@@ -11,6 +11,7 @@
 #include "support.h"
 #include "windows/model/cargo_ld.h"
 #include "windows/model/route_t.h"
+#include "support/text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ RegisterRole make_role("make", [](const std::vector<std::string>& a) {
     cargo.refresh_list(true);
     for (size_t i = 4; i < a.size(); ++i) {
         if (i > 4) cargo.add_port();
-        cargo.set_port(padded("P" + std::to_string(i), 4), a[i]);
+        cargo.set_port(padded(testsupport::cat("P", i), 4), a[i]);
         cargo.valid_qty(1000.0 * static_cast<double>(i - 3));
     }
     cargo.set_cargo("CRG1", "CARGO " + a[2].substr(0, 5));
