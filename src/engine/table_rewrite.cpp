@@ -307,7 +307,8 @@ Status Table::reindex() {
 Status Table::zap() {
     Impl& m = *impl_;
     if (auto s = need_exclusive(m, "empty it"); !s) return s;
-    m.appends_held = false;  // the count written below supersedes the held one
+    // The held mark goes with the held count (the count is set to none below).
+    if (auto s = m.commit_held_appends(); !s) return s;
     uint8_t h[7];
     dbf::stamp_today(h);
     dbf::put_u32(h + 3, 0);

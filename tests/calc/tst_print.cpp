@@ -77,6 +77,25 @@ TEST(PrintTable, NewPlistSetsOnlyTextColumns) {
     EXPECT_EQ(pb->current().zag, std::string(50, 'z'));
 }
 
+TEST(PrintTable, ALineThatCannotBeWrittenIsTheErrorAndLeavesNoPartOfItself) {
+    TempDir tmp;
+    auto pb = make(tmp.str());
+    pb->new_pnam("A", 1);
+    pb->new_plist("first");
+    // A line is written when the next begins, with every value it was given; `nm` 1000
+    // does not fit N(3), so this one is refused whole, and reading the status says so.
+    pb->new_pnam("B", 1000);
+    pb->new_plist("second");
+    EXPECT_FALSE(pb->error());
+    EXPECT_EQ(pb->error().code(), engine::Code::invalid);
+    pb->new_pnam("C", 3);
+    EXPECT_EQ(pb->set("text", "third").code(), engine::Code::invalid) << "after a failure, nothing";
+    const auto lines = pb->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "first");
+    EXPECT_EQ(pb->table().record_count(), 1u) << "no blank or half-filled line";
+}
+
 TEST(PrintTable, ZapAndTheFilesGoWithTheObject) {
     TempDir tmp;
     std::string path;
