@@ -134,6 +134,9 @@ private slots:
         QVERIFY(ui->messages.empty());
         QCOMPARE(calls, (std::vector<std::string>{"upgrade_tables", "create_tmpdbf", "new_voy"}));
         QVERIFY(k->otoolbar() && k->otoolbar()->isVisible());
+        auto* more = k->otoolbar()->findChild<QToolButton*>("qt_toolbar_ext_button");
+        QVERIFY(more);
+        QCOMPARE(more->accessibleName(), QString("More Buttons"));
         QVERIFY(k->main_window()->menuBar()->isVisible());
         QCOMPARE(k->main_window()->windowTitle(), QString("Kovran "));
         QCOMPARE(k->nforminstancecount(), 1);

@@ -229,6 +229,11 @@ void kovran::shownavtoolbar() {
         }
         main_->addToolBar(Qt::TopToolBarArea, otoolbar_);
         otoolbar_->show();
+        // Qt's button for the buttons a narrow window cannot show has no name of its own.
+        if (auto* more = otoolbar_->findChild<QToolButton*>("qt_toolbar_ext_button")) {
+            more->setAccessibleName("More Buttons");
+            more->setToolTip("More Buttons");
+        }
         prev_close(close_allowed_);
     }
     ++nforminstancecount_;
