@@ -320,20 +320,21 @@ void car_ld::set_cargo(const std::string& code, const std::string& name) {
     if (changed) (void)write_cargo({{"mcarg", Value(code)}, {"ccarg", Value(name)}});
 }
 
+void car_ld::freight_input(int col, const std::string& text, const std::string& field, engine::Value value) {
+    const double gr = calk_res();
+    cargo_col(col, text);
+    cargo_col(kCGrFrt, fmt(gr, 12, 2));
+    (void)write_cargo({{field, std::move(value)}, {"grfrt", num(gr)}});
+}
+
 void car_ld::valid_cqty(double qty) {
     cargo_.cqty = qty;
-    const double gr = calk_res();
-    cargo_col(kCQty, fmt(qty, 10, 3));
-    cargo_col(kCGrFrt, fmt(gr, 12, 2));
-    (void)write_cargo({{"cqty", num(qty)}, {"grfrt", num(gr)}});
+    freight_input(kCQty, fmt(qty, 10, 3), "cqty", num(qty));
 }
 
 void car_ld::set_cunit(const std::string& unit) {
     cargo_.mcunit = unit;
-    const double gr = calk_res();
-    cargo_col(kCUnit, unit);
-    cargo_col(kCGrFrt, fmt(gr, 12, 2));
-    (void)write_cargo({{"cunit", Value(unit)}, {"grfrt", num(gr)}});
+    freight_input(kCUnit, unit, "cunit", Value(unit));
 }
 
 void car_ld::set_frtcur(const std::string& cur) {
@@ -344,18 +345,12 @@ void car_ld::set_frtcur(const std::string& cur) {
 
 void car_ld::valid_frtrat(double rate) {
     cargo_.frtrat = rate;
-    const double gr = calk_res();
-    cargo_col(kCFrtRat, fmt(rate, 12, 2));
-    cargo_col(kCGrFrt, fmt(gr, 12, 2));
-    (void)write_cargo({{"frtrat", num(rate)}, {"grfrt", num(gr)}});
+    freight_input(kCFrtRat, fmt(rate, 12, 2), "frtrat", num(rate));
 }
 
 void car_ld::set_frtun(const std::string& unit) {
     cargo_.mfrtun = unit;
-    const double gr = calk_res();
-    cargo_col(kCFrtUn, unit);
-    cargo_col(kCGrFrt, fmt(gr, 12, 2));
-    (void)write_cargo({{"frtun", Value(unit)}, {"grfrt", num(gr)}});
+    freight_input(kCFrtUn, unit, "frtun", Value(unit));
 }
 
 void car_ld::valid_compct(double pct) {

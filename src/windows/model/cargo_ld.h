@@ -107,6 +107,8 @@ private:
     bool write_cargo(const std::vector<std::pair<std::string, engine::Value>>& values);
     void port_col(int col, const std::string& text);
     void cargo_col(int col, const std::string& text);
+    // A value the gross freight depends on: shown and stored together with the new gross freight.
+    void freight_input(int col, const std::string& text, const std::string& field, engine::Value value);
     void tell_route(bool rebuild);
     // Route points numbered 1..n in route order, so that every number is held once.
     void renumber_points();
