@@ -294,6 +294,51 @@ bool keep_running_cost(estimate::CurrentEstimate& est, const VoyageResult& r) {
     return est.voy.set("run", engine::Value(r.running_cost));
 }
 
+const std::vector<ResultFigure>& result_figures() {
+    using V = ResultsView;
+    static const std::vector<ResultFigure> f = {
+        {"TOTAL , Miles", "TxtMiles", 5, 0, "", false, &V::TxtMiles},
+        {"TOTAL , Days", "TxtTotDs", 7, 3, "", false, &V::TxtTotDs},
+        {"Extra SEA Days", "TxtExtraSeaDs", 7, 3, "extraseads", false, &V::TxtExtraSeaDs},
+        {"Extra PRT Days", "TxtExtraDs", 7, 3, "extrads", false, &V::TxtExtraDs},
+        {"BunkCosts, ", "TxtBunkCost", 9, 2, "", false, &V::TxtBunkCost},
+        {"PortCosts, ", "TxtPortCost", 9, 2, "", false, &V::TxtPortCost},
+        {"CanalCosts, ", "TxtCanalCost", 9, 2, "", false, &V::TxtCanalCost},
+        {"ExtraCosts, ", "TxtExtraCost", 9, 2, "extracost", false, &V::TxtExtraCost},
+        {"EU ETS, ", "TxtEtsCost", 9, 2, "", false, &V::TxtEtsCost},
+        {"Voyage Costs, ", "TxtGrossExp", 12, 2, "", false, &V::TxtGrossExp},
+        {"GROSS Freight, ", "TxtGrFrt", 12, 2, "", false, &V::TxtGrFrt},
+        {"Commission, ", "TxtComm", 12, 2, "", false, &V::TxtComm},
+        {"Despatch, ", "TxtDes", 12, 2, "des", false, &V::TxtDes},
+        {"Demurrage, ", "TxtDem", 12, 2, "dem", false, &V::TxtDem},
+        {"GROSS Surplus, ", "TxtGrossSplus", 12, 2, "", false, &V::TxtGrossSplus},
+        {"T / CH Equiv", "TxtEquiv", 11, 2, "", false, &V::TxtEquiv},
+        {"RUNNING Cost, ", "TxtRun", 9, 2, "run", false, &V::TxtRun},
+        {"DAILY Net, ", "TxtDailyNet", 11, 2, "", false, &V::TxtDailyNet},
+        {"FUEL, t", "TxtEmFuel", 9, 3, "", true, &V::TxtEmFuel},
+        {"CO2, t", "TxtEmCo2", 9, 3, "", true, &V::TxtEmCo2},
+        {"CO2 Equiv, t", "TxtEmCo2e", 9, 3, "", true, &V::TxtEmCo2e},
+        {"FUEL In Scope, t", "TxtEmFuelScope", 9, 3, "", true, &V::TxtEmFuelScope},
+        {"CO2 Equiv In Scope, t", "TxtEmCo2eScope", 9, 3, "", true, &V::TxtEmCo2eScope},
+        {"ALLOWANCES, t", "TxtEuaQty", 9, 3, "", true, &V::TxtEuaQty},
+        {"Allowance Price, EUR/t", "TxtEuaPr", 8, 2, "z_eua_pr", true, &V::TxtEuaPr},
+        {"Allowances Cost, ", "TxtEuaCost", 9, 2, "", true, &V::TxtEuaCost},
+    };
+    return f;
+}
+
+const ResultFigure* result_figure(const std::string& name) {
+    for (const auto& f : result_figures())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string figure_caption(const ResultFigure& f, const std::string& currency) {
+    std::string c = f.caption;
+    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(currency);
+    return c;
+}
+
 ResultsView results_view(const VoyageResult& r, const ResultsView* before) {
     const VoyageTotals& t = r.totals;
     const estimate::Record& voy = r.voy;

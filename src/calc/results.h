@@ -174,6 +174,24 @@ enum class Pass { voyage, route };
 // writes nothing.
 VoyageResult voyage_result(estimate::CurrentEstimate& est, const RateLookup& roe, Pass pass = Pass::voyage);
 
+// The Results window's figures in its order, the emissions group last: object name, caption
+// (one ending in ", " is followed by the base currency), the width and decimals of its mask,
+// the header field an input is kept in ("" for a figure worked out), and where it is.
+struct ResultFigure {
+    const char* caption;
+    const char* name;
+    int width;
+    int decimals;
+    const char* bound;
+    bool emissions;
+    double ResultsView::*value;
+};
+const std::vector<ResultFigure>& result_figures();
+// The figure of that name (null for a name that is none).
+const ResultFigure* result_figure(const std::string& name);
+// The caption as shown, with the base currency where it ends in ", ".
+std::string figure_caption(const ResultFigure& f, const std::string& currency);
+
 // The consumers' figures, each from the one result. `before`: the Results window's lists
 // as it shows them now (their rows are made once and then keep their captions).
 ResultsView results_view(const VoyageResult& r, const ResultsView* before = nullptr);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <span>
 
 #include "util/numbers.h"
 #include "util/text.h"
@@ -16,48 +15,7 @@ namespace {
 
 using calc::ResultsView;
 
-// The Results window's fields in the window's order, with their captions and the decimals
-// of their masks. A caption ending in ", " is followed by the base currency.
-struct FieldShown {
-    const char* name;
-    const char* caption;
-    int decimals;
-    double ResultsView::*value;
-};
-constexpr FieldShown kFields[] = {
-    {"TxtMiles", "TOTAL , Miles", 0, &ResultsView::TxtMiles},
-    {"TxtTotDs", "TOTAL , Days", 3, &ResultsView::TxtTotDs},
-    {"TxtExtraSeaDs", "Extra SEA Days", 3, &ResultsView::TxtExtraSeaDs},
-    {"TxtExtraDs", "Extra PRT Days", 3, &ResultsView::TxtExtraDs},
-    {"TxtBunkCost", "BunkCosts, ", 2, &ResultsView::TxtBunkCost},
-    {"TxtPortCost", "PortCosts, ", 2, &ResultsView::TxtPortCost},
-    {"TxtCanalCost", "CanalCosts, ", 2, &ResultsView::TxtCanalCost},
-    {"TxtExtraCost", "ExtraCosts, ", 2, &ResultsView::TxtExtraCost},
-    {"TxtEtsCost", "EU ETS, ", 2, &ResultsView::TxtEtsCost},
-    {"TxtGrossExp", "Voyage Costs, ", 2, &ResultsView::TxtGrossExp},
-    {"TxtGrFrt", "GROSS Freight, ", 2, &ResultsView::TxtGrFrt},
-    {"TxtComm", "Commission, ", 2, &ResultsView::TxtComm},
-    {"TxtDes", "Despatch, ", 2, &ResultsView::TxtDes},
-    {"TxtDem", "Demurrage, ", 2, &ResultsView::TxtDem},
-    {"TxtGrossSplus", "GROSS Surplus, ", 2, &ResultsView::TxtGrossSplus},
-    {"TxtEquiv", "T / CH Equiv", 2, &ResultsView::TxtEquiv},
-    {"TxtRun", "RUNNING Cost, ", 2, &ResultsView::TxtRun},
-    {"TxtDailyNet", "DAILY Net, ", 2, &ResultsView::TxtDailyNet},
-};
-
-// The Results window's emissions group below its columns, and its check box.
-constexpr FieldShown kEmissionFields[] = {
-    {"TxtEmFuel", "FUEL, t", 3, &ResultsView::TxtEmFuel},
-    {"TxtEmCo2", "CO2, t", 3, &ResultsView::TxtEmCo2},
-    {"TxtEmCo2e", "CO2 Equiv, t", 3, &ResultsView::TxtEmCo2e},
-    {"TxtEmFuelScope", "FUEL In Scope, t", 3, &ResultsView::TxtEmFuelScope},
-    {"TxtEmCo2eScope", "CO2 Equiv In Scope, t", 3, &ResultsView::TxtEmCo2eScope},
-    {"TxtEuaQty", "ALLOWANCES, t", 3, &ResultsView::TxtEuaQty},
-    {"TxtEuaPr", "Allowance Price, EUR/t", 2, &ResultsView::TxtEuaPr},
-    {"TxtEuaCost", "Allowances Cost, ", 2, &ResultsView::TxtEuaCost},
-};
-// Every field of the window, the emissions group's after the others.
-const std::span<const FieldShown> kAllFields[] = {kFields, kEmissionFields};
+using calc::ResultFigure;
 constexpr const char* kCountedName = "ChkEuaCounted";
 constexpr const char* kCountedCaption = "Counted In Voyage Costs";
 
@@ -74,15 +32,9 @@ constexpr ListShown kLists[] = {
 
 std::string utf8(const std::string& cp1251) { return data::cp1251_to_utf8(cp1251); }
 
-std::string caption_of(const FieldShown& f, const std::string& currency) {
-    std::string c = f.caption;
-    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(currency);
-    return c;
-}
-
 // A figure to the decimals its field shows, never cut to the field's width: whoever reads
 // the figures here gets the whole of them.
-std::string figure(const FieldShown& f, const ResultsView& v) { return util::fmt_trim(v.*f.value, f.decimals); }
+std::string figure(const ResultFigure& f, const ResultsView& v) { return util::fmt_trim(v.*f.value, f.decimals); }
 
 // Padding counts characters: the texts are still single-byte here.
 std::string pad(const std::string& text, size_t width) { return util::pad_right(text, std::max(width, text.size())); }
@@ -117,16 +69,20 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
     const std::string counted = v.ChkEuaCounted ? "Yes" : "No";
     size_t name_w = std::string(kCountedName).size(), caption_w = std::string(kCountedCaption).size();
     size_t value_w = counted.size();
-    for (const auto fields : kAllFields)
-        for (const auto& f : fields) {
-            name_w = std::max(name_w, std::string(f.name).size());
-            caption_w = std::max(caption_w, caption_of(f, h.currency).size());
-            value_w = std::max(value_w, figure(f, v).size());
-        }
+    for (const auto& f : calc::result_figures()) {
+        name_w = std::max(name_w, std::string(f.name).size());
+        caption_w = std::max(caption_w, calc::figure_caption(f, h.currency).size());
+        value_w = std::max(value_w, figure(f, v).size());
+    }
     auto line = [&](const std::string& name, const std::string& caption, const std::string& value) {
         out << utf8(pad(name, name_w + 2) + pad(caption, caption_w + 2) + util::pad_left(value, value_w)) << "\n";
     };
-    for (const auto& f : kFields) line(f.name, caption_of(f, h.currency), figure(f, v));
+    // The window's columns first, its emissions group below the lists.
+    auto figures = [&](bool emissions) {
+        for (const auto& f : calc::result_figures())
+            if (f.emissions == emissions) line(f.name, calc::figure_caption(f, h.currency), figure(f, v));
+    };
+    figures(false);
 
     for (const auto& l : kLists) {
         const auto& rows = v.*l.rows;
@@ -146,7 +102,7 @@ void write_results_text(std::ostream& out, const EstimateHeading& h, const Resul
     }
 
     out << "\n";
-    for (const auto& f : kEmissionFields) line(f.name, caption_of(f, h.currency), figure(f, v));
+    figures(true);
     line(kCountedName, kCountedCaption, counted);
 }
 
@@ -157,8 +113,7 @@ void write_results_json(std::ostream& out, const EstimateHeading& h, const Resul
         << "  \"code\": " << json_string(encode_text(h.code)) << ",\n"
         << "  \"vessel\": " << json_string(utf8(util::rtrim(h.vessel))) << ",\n"
         << "  \"currency\": " << json_string(utf8(util::trim(h.currency)));
-    for (const auto fields : kAllFields)
-        for (const auto& f : fields) out << ",\n  \"" << f.name << "\": " << figure(f, v);
+    for (const auto& f : calc::result_figures()) out << ",\n  \"" << f.name << "\": " << figure(f, v);
     out << ",\n  \"" << kCountedName << "\": " << (v.ChkEuaCounted ? "true" : "false");
     for (const auto& l : kLists) {
         out << ",\n  \"" << l.name << "\": [";

@@ -1,33 +1,10 @@
 #include "windows/model/results_model.h"
 
 #include "util/numbers.h"
-#include "util/text.h"
 
 namespace windows {
 
 namespace {
-
-double field_of(const calc::ResultsView& v, const std::string& name) {
-    static const std::vector<std::pair<const char*, double calc::ResultsView::*>> map = {
-        {"TxtMiles", &calc::ResultsView::TxtMiles},         {"TxtTotDs", &calc::ResultsView::TxtTotDs},
-        {"TxtExtraSeaDs", &calc::ResultsView::TxtExtraSeaDs}, {"TxtExtraDs", &calc::ResultsView::TxtExtraDs},
-        {"TxtBunkCost", &calc::ResultsView::TxtBunkCost},   {"TxtPortCost", &calc::ResultsView::TxtPortCost},
-        {"TxtCanalCost", &calc::ResultsView::TxtCanalCost}, {"TxtExtraCost", &calc::ResultsView::TxtExtraCost},
-        {"TxtEtsCost", &calc::ResultsView::TxtEtsCost},
-        {"TxtGrossExp", &calc::ResultsView::TxtGrossExp},   {"TxtGrFrt", &calc::ResultsView::TxtGrFrt},
-        {"TxtComm", &calc::ResultsView::TxtComm},           {"TxtDes", &calc::ResultsView::TxtDes},
-        {"TxtDem", &calc::ResultsView::TxtDem},             {"TxtGrossSplus", &calc::ResultsView::TxtGrossSplus},
-        {"TxtEquiv", &calc::ResultsView::TxtEquiv},         {"TxtRun", &calc::ResultsView::TxtRun},
-        {"TxtDailyNet", &calc::ResultsView::TxtDailyNet},
-        {"TxtEmFuel", &calc::ResultsView::TxtEmFuel},       {"TxtEmCo2", &calc::ResultsView::TxtEmCo2},
-        {"TxtEmCo2e", &calc::ResultsView::TxtEmCo2e},       {"TxtEmFuelScope", &calc::ResultsView::TxtEmFuelScope},
-        {"TxtEmCo2eScope", &calc::ResultsView::TxtEmCo2eScope}, {"TxtEuaQty", &calc::ResultsView::TxtEuaQty},
-        {"TxtEuaPr", &calc::ResultsView::TxtEuaPr},         {"TxtEuaCost", &calc::ResultsView::TxtEuaCost},
-    };
-    for (const auto& [n, m] : map)
-        if (name == n) return v.*m;
-    return 0;
-}
 
 std::vector<calc::ListRow> calc::ResultsView::*list_of(const std::string& name) {
     if (name == "ListMiles") return &calc::ResultsView::ListMiles;
@@ -41,41 +18,15 @@ std::vector<calc::ListRow> calc::ResultsView::*list_of(const std::string& name) 
 
 }  // namespace
 
-const std::vector<ResultField>& ResultsModel::fields() {
-    static const std::vector<ResultField> f = {
-        {"TOTAL , Miles", "TxtMiles", 5, 0, ""},
-        {"TOTAL , Days", "TxtTotDs", 7, 3, ""},
-        {"Extra SEA Days", "TxtExtraSeaDs", 7, 3, "extraseads"},
-        {"Extra PRT Days", "TxtExtraDs", 7, 3, "extrads"},
-        {"BunkCosts, ", "TxtBunkCost", 9, 2, ""},
-        {"PortCosts, ", "TxtPortCost", 9, 2, ""},
-        {"CanalCosts, ", "TxtCanalCost", 9, 2, ""},
-        {"ExtraCosts, ", "TxtExtraCost", 9, 2, "extracost"},
-        {"EU ETS, ", "TxtEtsCost", 9, 2, ""},
-        {"Voyage Costs, ", "TxtGrossExp", 12, 2, ""},
-        {"GROSS Freight, ", "TxtGrFrt", 12, 2, ""},
-        {"Commission, ", "TxtComm", 12, 2, ""},
-        {"Despatch, ", "TxtDes", 12, 2, "des"},
-        {"Demurrage, ", "TxtDem", 12, 2, "dem"},
-        {"GROSS Surplus, ", "TxtGrossSplus", 12, 2, ""},
-        {"T / CH Equiv", "TxtEquiv", 11, 2, ""},
-        {"RUNNING Cost, ", "TxtRun", 9, 2, "run"},
-        {"DAILY Net, ", "TxtDailyNet", 11, 2, ""},
-        {"FUEL, t", "TxtEmFuel", 9, 3, ""},
-        {"CO2, t", "TxtEmCo2", 9, 3, ""},
-        {"CO2 Equiv, t", "TxtEmCo2e", 9, 3, ""},
-        {"FUEL In Scope, t", "TxtEmFuelScope", 9, 3, ""},
-        {"CO2 Equiv In Scope, t", "TxtEmCo2eScope", 9, 3, ""},
-        {"ALLOWANCES, t", "TxtEuaQty", 9, 3, ""},
-        {"Allowance Price, EUR/t", "TxtEuaPr", 8, 2, "z_eua_pr"},
-        {"Allowances Cost, ", "TxtEuaCost", 9, 2, ""},
-    };
-    return f;
-}
+const std::vector<ResultField>& ResultsModel::fields() { return calc::result_figures(); }
 
 const std::vector<std::string>& ResultsModel::emission_fields() {
-    static const std::vector<std::string> n = {"TxtEmFuel",  "TxtEmCo2",  "TxtEmCo2e", "TxtEmFuelScope",
-                                               "TxtEmCo2eScope", "TxtEuaQty", "TxtEuaPr",  "TxtEuaCost"};
+    static const std::vector<std::string> n = [] {
+        std::vector<std::string> names;
+        for (const auto& f : fields())
+            if (f.emissions) names.push_back(f.name);
+        return names;
+    }();
     return n;
 }
 
@@ -97,12 +48,13 @@ ResultsModel::ResultsModel(estimate::CurrentEstimate& est, calc::RateLookup roe)
 }
 
 std::string ResultsModel::field_caption(const ResultField& f) const {
-    std::string c = f.caption;
-    if (c.size() >= 2 && c.compare(c.size() - 2, 2, ", ") == 0) c += util::trim(est_.context().settings.spr_cur);
-    return c;
+    return calc::figure_caption(f, est_.context().settings.spr_cur);
 }
 
-double ResultsModel::value(const std::string& name) const { return field_of(res_.results, name); }
+double ResultsModel::value(const std::string& name) const {
+    const calc::ResultFigure* f = calc::result_figure(name);
+    return f ? res_.results.*(f->value) : 0;
+}
 
 std::string ResultsModel::text(const std::string& name) const {
     for (const auto& f : fields())

@@ -17,13 +17,7 @@ namespace windows {
 
 // One field of the window: its caption, name, width and decimals, and for the inputs the
 // header field it is bound to.
-struct ResultField {
-    const char* caption;
-    const char* name;
-    int width;
-    int decimals;
-    const char* bound;  // "" when shown only
-};
+using ResultField = calc::ResultFigure;
 
 class ResultsModel {
 public:
